@@ -1,0 +1,54 @@
+# Test helpers shared by every folder's tests.
+#
+#   zorv_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib... [LOCK] [TIMEOUT s])
+#     A GoogleTest executable; each case becomes one ctest test.  Under the
+#     Windows build the cases are listed and run under Wine.  LOCK makes the
+#     cases take the drive-C lock (fixed paths under C:\ or the display).
+#
+#   zorv_add_python_test(NAME SCRIPT path [ARGS ...] [LOCK] [TIMEOUT s])
+#     An end-to-end script run with Debian's python3.  It gets the folder of
+#     the built programs in ZORV_BIN and the Wine runner in ZORV_WINE.
+
+include(GoogleTest)
+
+if(NOT TARGET gtest_main)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+function(zorv_add_gtest name)
+  cmake_parse_arguments(T "LOCK" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE gtest_main zorv_headers ${T_LIBS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(T_LOCK)
+    list(APPEND props RESOURCE_LOCK drive_c_root)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    TEST_PREFIX "${name}."
+    PROPERTIES ${props})
+endfunction()
+
+function(zorv_add_python_test name)
+  cmake_parse_arguments(T "LOCK" "SCRIPT;TIMEOUT" "ARGS" ${ARGN})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env
+      ZORV_BIN=${CMAKE_BINARY_DIR}/bin
+      ZORV_WINE=${CMAKE_SOURCE_DIR}/tools/wine-exec
+      ZORV_SOURCE=${CMAKE_SOURCE_DIR}
+      PYTHONDONTWRITEBYTECODE=1
+      python3 ${T_SCRIPT} ${T_ARGS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK drive_c_root)
+  endif()
+endfunction()
