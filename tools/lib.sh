@@ -3,7 +3,10 @@
 # standard output reaches the caller untouched.
 
 ZORV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-ZORV_BUILD="$ZORV_ROOT/build/windows"
+# Build folders; a developer running several builds side by side points
+# these elsewhere.
+ZORV_BUILD="${ZORV_BUILD_DIR:-$ZORV_ROOT/build/windows}"
+ZORV_HOST_BUILD="${ZORV_HOST_BUILD_DIR:-$ZORV_ROOT/build/host}"
 
 zorv_say() { printf '%s: %s\n' "${0##*/}" "$*" >&2; }
 
@@ -12,7 +15,7 @@ zorv_bootstrap() { "$ZORV_ROOT/tools/bootstrap"; }
 # Configure once, then build incrementally; the build log goes to stderr.
 zorv_build_windows() {
   if [ ! -f "$ZORV_BUILD/build.ninja" ]; then
-    cmake --preset windows -S "$ZORV_ROOT" >&2 || return 1
+    cmake --preset windows -S "$ZORV_ROOT" -B "$ZORV_BUILD" >&2 || return 1
   fi
   cmake --build "$ZORV_BUILD" >&2
 }
@@ -20,7 +23,7 @@ zorv_build_windows() {
 # A Wine prefix of the project's own, never ~/.wine, made without the Mono
 # and Gecko installers' prompts.  A lock keeps parallel callers from
 # creating it twice.
-zorv_default_prefix() { printf '%s\n' "$ZORV_ROOT/build/wineprefix"; }
+zorv_default_prefix() { printf '%s\n' "$(dirname "$ZORV_BUILD")/wineprefix"; }
 
 zorv_ensure_prefix() {
   export WINEPREFIX="${WINEPREFIX:-$(zorv_default_prefix)}"
@@ -72,3 +75,10 @@ zorv_start_wine() {
 }
 
 zorv_stop_wine() { wineserver -k >/dev/null 2>&1; }
+
+zorv_build_host() {
+  if [ ! -f "$ZORV_HOST_BUILD/build.ninja" ]; then
+    cmake --preset host -S "$ZORV_ROOT" -B "$ZORV_HOST_BUILD" >&2 || return 1
+  fi
+  cmake --build "$ZORV_HOST_BUILD" >&2
+}
