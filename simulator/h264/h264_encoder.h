@@ -28,12 +28,15 @@ struct EncoderConfig {
     int idrInterval = 50;        // pictures from one IDR to the next, >= 1
 };
 
+class BitWriter;
+
 // Even, positive, and within the frame-size limits of level 5.2 (at most
 // 36864 macroblocks, neither side more than 543 macroblocks).
 bool IsEncodableSize(int width, int height);
 
 // The level_idc the encoder writes for `config`: config.level when it is set
-// (10..52), else the lowest level whose frame size and macroblock rate limits
+// and one of the levels of the table (10, 11, 12, 13, 20, 21, 22, 30, 31, 32,
+// 40, 41, 42, 50, 51, 52), else the lowest level whose frame size and macroblock rate limits
 // admit the picture size at the frame rate (52 when none does).
 int ChooseLevel(const EncoderConfig& config);
 
@@ -58,27 +61,29 @@ public:
     uint32_t PictureCount() const { return pictureCount_; }
 
 private:
+    // One plane of the last picture as the decoder holds it: whole
+    // macroblocks, the samples beyond the visible size fixed at mid grey.
     struct Plane {
-        std::vector<uint8_t> samples;  // whole macroblocks, padded
-        int pitch = 0;                 // bytes per line (macroblock width * 16 or 8)
-        int width = 0, height = 0;     // visible samples
+        std::vector<uint8_t> samples;
+        int pitch = 0;               // bytes per line: macroblock columns * 16 (luma) or 8
+        int width = 0, height = 0;   // visible samples
     };
 
-    void WriteParameterSets(std::vector<uint8_t>* out);
-    void EncodePicture(bool idr, const uint8_t* y, int yPitch, const uint8_t* u,
-                       const uint8_t* v, int cPitch, std::vector<uint8_t>* out);
-    size_t WriteSliceData(bool idr, const uint8_t* const src[3], const int pitch[3],
-                          uint8_t* rbsp, size_t bitPos);
+    void WriteSliceHeader(bool idr, BitWriter* bits) const;
+    void WriteSliceData(bool idr, const uint8_t* const source[3], const int pitch[3],
+                        BitWriter* bits);
+    void UpdateRow(bool idr, int mbRow, const uint8_t* const source[3], const int pitch[3]);
+    void WritePcmSamples(int mbRow, int mbColumn, uint8_t* out) const;
 
     EncoderConfig config_;
     bool valid_ = false;
     int mbWidth_ = 0, mbHeight_ = 0;
     int level_ = 0;
-    Plane previous_[3];             // the last picture as the decoder holds it
+    Plane previous_[3];             // Y, Cb, Cr
     std::vector<uint8_t> rbsp_;     // slice payload before emulation prevention
-    std::vector<uint8_t> changed_;  // per macroblock of a row: differs from previous
+    std::vector<uint8_t> changed_;  // per macroblock of the current row: must be coded
     uint32_t pictureCount_ = 0;
-    uint32_t frameNum_ = 0;         // frame_num of the next picture
+    uint32_t frameNum_ = 0;         // frame_num of the next picture, before wrapping
     uint32_t idrPicId_ = 0;
 };
 
