@@ -1,0 +1,234 @@
+#include "settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "zorv.h"
+
+namespace zorv::sim {
+namespace {
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t first = item.find_first_not_of(" \t");
+        const size_t last = item.find_last_not_of(" \t");
+        items.push_back(first == std::string::npos ? std::string() : item.substr(first, last - first + 1));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+// A whole-string integer in [lo, hi]; decimal, or hex with 0x.
+bool ParseInteger(const std::string& text, long long lo, long long hi, long long* value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    *value = v;
+    return true;
+}
+
+// "60", "29.97", "23.976": a positive rational up to kMaxFps with at most
+// three decimals, reduced.
+bool ParseFps(const std::string& text, int* num, int* den) {
+    const size_t dot = text.find('.');
+    const std::string whole = text.substr(0, dot);
+    const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (whole.empty() || whole.size() > 4 || fraction.size() > 3) return false;
+    if (dot != std::string::npos && fraction.empty()) return false;
+    long long n = 0, d = 1;
+    for (char c : whole + fraction) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    for (size_t i = 0; i < fraction.size(); ++i) d *= 10;
+    if (n <= 0 || n > kMaxFps * d) return false;
+    long long a = n, b = d;
+    while (b != 0) { const long long t = a % b; a = b; b = t; }
+    *num = int(n / a);
+    *den = int(d / a);
+    return true;
+}
+
+bool ParseFormat(const std::string& text, int32_t* format) {
+    if (text == "yuyv") { *format = ZORV_FORMAT_YUYV; return true; }
+    if (text == "yv12") { *format = ZORV_FORMAT_YV12; return true; }
+    if (text == "h264") { *format = ZORV_FORMAT_H264; return true; }
+    long long v = 0;
+    if (!ParseInteger(text, INT32_MIN, UINT32_MAX, &v)) return false;
+    *format = int32_t(uint32_t(v));
+    return true;
+}
+
+// "[INPUT:]WIDTHxHEIGHT@FPS[/FORMAT]"
+bool ParseVideoEntry(const std::string& entry, VideoOverride* out) {
+    std::string rest = entry;
+    VideoOverride o;
+    const size_t colon = rest.find(':');
+    if (colon != std::string::npos) {
+        long long input = 0;
+        if (!ParseInteger(rest.substr(0, colon), 0, 6, &input)) return false;
+        o.input = int(input);
+        rest = rest.substr(colon + 1);
+    }
+    const size_t slash = rest.find('/');
+    if (slash != std::string::npos) {
+        if (!ParseFormat(rest.substr(slash + 1), &o.signal.format)) return false;
+        rest = rest.substr(0, slash);
+    }
+    const size_t at = rest.find('@');
+    const size_t x = rest.find('x');
+    if (at == std::string::npos || x == std::string::npos || x > at) return false;
+    long long w = 0, h = 0;
+    if (!ParseInteger(rest.substr(0, x), 0, kMaxPictureSide, &w)) return false;
+    if (!ParseInteger(rest.substr(x + 1, at - x - 1), 0, kMaxPictureSide, &h)) return false;
+    if ((w == 0) != (h == 0)) return false;  // 0x0 is "no picture"; 0x480 is a typo
+    if (!ParseFps(rest.substr(at + 1), &o.signal.fpsNum, &o.signal.fpsDen)) return false;
+    o.signal.width = int(w);
+    o.signal.height = int(h);
+    *out = o;
+    return true;
+}
+
+const char* const kInjectable[] = {
+    "ZorvInitialize", "ZorvTerminate", "ZorvCreateBoard", "ZorvGetBoardType", "ZorvDeleteBoard",
+    "ZorvCreateVideoChannel", "ZorvCreateSdVideoChannel", "ZorvSetVideoChannelCompressionParameters",
+    "ZorvGetVideoChannelResolution", "ZorvRegisterVideoChannelCallback", "ZorvStartVideoChannel",
+    "ZorvStopVideoChannel", "ZorvDeleteVideoChannel", "ZorvCreateAudioChannel",
+    "ZorvRegisterAudioChannelCallback", "ZorvStartAudioChannel", "ZorvStopAudioChannel",
+    "ZorvDeleteAudioChannel", "ZorvSaveSurfaceToJpegFile",
+};
+
+bool IsPal(int32_t standard) {
+    return standard == ZORV_STANDARD_NONE || (standard & 0x7F0) != 0;
+}
+
+}  // namespace
+
+bool ParseBoards(const std::string& text, std::vector<int32_t>* boards, std::string* error) {
+    *boards = {ZORV_BOARD_ALPHA};
+    if (text.empty()) return true;
+    if (text == "none") { boards->clear(); return true; }
+    std::vector<int32_t> parsed;
+    for (const std::string& item : SplitList(text)) {
+        long long v = 0;
+        if (!ParseInteger(item, INT32_MIN, UINT32_MAX, &v)) {
+            *error = "board type \"" + item + "\" is not a 32-bit number";
+            return false;
+        }
+        parsed.push_back(int32_t(uint32_t(v)));
+    }
+    *boards = parsed;
+    return true;
+}
+
+bool ParseVideo(const std::string& text, std::vector<VideoOverride>* overrides, std::string* error) {
+    overrides->clear();
+    if (text.empty()) return true;
+    std::vector<VideoOverride> parsed;
+    for (const std::string& item : SplitList(text)) {
+        VideoOverride o;
+        if (!ParseVideoEntry(item, &o)) {
+            *error = "entry \"" + item + "\" is not [INPUT:]WIDTHxHEIGHT@FPS[/FORMAT] "
+                     "(input 0..6, sides 0.." + std::to_string(kMaxPictureSide) +
+                     ", both or neither 0, fps up to " + std::to_string(kMaxFps) +
+                     " with at most 3 decimals, format yuyv, yv12, h264 or a number)";
+            return false;
+        }
+        parsed.push_back(o);
+    }
+    *overrides = parsed;
+    return true;
+}
+
+bool ParseAudioFrameBytes(const std::string& text, int* bytes, std::string* error) {
+    *bytes = kDefaultAudioFrameBytes;
+    if (text.empty()) return true;
+    long long v = 0;
+    if (!ParseInteger(text, 0, kMaxAudioFrameBytes, &v)) {
+        *error = "\"" + text + "\" is not a byte count 0.." + std::to_string(kMaxAudioFrameBytes);
+        return false;
+    }
+    *bytes = int(v);
+    return true;
+}
+
+bool ParseFaults(const std::string& text, std::vector<FaultRule>* rules, std::string* error) {
+    rules->clear();
+    if (text.empty()) return true;
+    std::vector<FaultRule> parsed;
+    for (const std::string& item : SplitList(text)) {
+        FaultRule rule;
+        const size_t eq = item.find('=');
+        std::string name = item.substr(0, eq);
+        const size_t hash = name.find('#');
+        long long nth = 0, status = 0;
+        bool ok = eq != std::string::npos;
+        if (ok && hash != std::string::npos) {
+            ok = ParseInteger(name.substr(hash + 1), 1, UINT32_MAX, &nth);
+            name = name.substr(0, hash);
+        }
+        ok = ok && IsInjectableOperation(name) &&
+             ParseInteger(item.substr(eq + 1), INT32_MIN, UINT32_MAX, &status) && status != 0;
+        if (!ok) {
+            *error = "entry \"" + item + "\" is not Operation=STATUS or Operation#N=STATUS "
+                     "(an operation that returns a status, N from 1, STATUS a non-zero 32-bit number)";
+            return false;
+        }
+        rule.operation = name;
+        rule.nth = uint32_t(nth);
+        rule.status = int32_t(uint32_t(status));
+        parsed.push_back(rule);
+    }
+    *rules = parsed;
+    return true;
+}
+
+bool ParseTimestamp(const std::string& text, uint64_t* timestamp, std::string* error) {
+    *timestamp = 0;
+    if (text.empty()) return true;
+    uint64_t v = 0;
+    for (char c : text) {
+        const unsigned digit = unsigned(c - '0');
+        if (digit > 9 || v > (UINT64_MAX - digit) / 10) {
+            *error = "\"" + text + "\" is not a decimal number 0..18446744073709551615";
+            return false;
+        }
+        v = v * 10 + digit;
+    }
+    *timestamp = v;
+    return true;
+}
+
+bool IsInjectableOperation(const std::string& name) {
+    for (const char* op : kInjectable)
+        if (name == op) return true;
+    return false;
+}
+
+VideoSignal SignalFor(int input, int32_t standard, const std::vector<VideoOverride>& overrides) {
+    VideoSignal s;
+    switch (input) {
+        case ZORV_INPUT_HDMI:
+        case ZORV_INPUT_HD_SDI: s = {1920, 1080, 60, 1, ZORV_FORMAT_YUYV}; break;
+        case ZORV_INPUT_DVI_D: s = {1280, 720, 60, 1, ZORV_FORMAT_YV12}; break;
+        case ZORV_INPUT_YPBPR: s = {1280, 720, 60, 1, ZORV_FORMAT_YUYV}; break;
+        case ZORV_INPUT_DVI_A: s = {1024, 768, 60, 1, ZORV_FORMAT_YUYV}; break;
+        default:
+            s = IsPal(standard) ? VideoSignal{720, 576, 25, 1, ZORV_FORMAT_YUYV}
+                                : VideoSignal{720, 480, 2997, 100, ZORV_FORMAT_YUYV};
+            break;
+    }
+    for (const VideoOverride& o : overrides)
+        if (o.input == -1 || o.input == input) s = o.signal;
+    return s;
+}
+
+}  // namespace zorv::sim

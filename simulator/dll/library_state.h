@@ -1,0 +1,100 @@
+// library_state.h - what the simulated library holds between calls: the
+// initialisation count, the settings, the open boards and channels, the fault
+// plan and the trace.
+//
+// Handles are encoded ids, never pointers: 0x40000000 | serial << 2 | kind
+// (kind 1 board, 2 video channel, 3 audio channel).  Boards and channels are
+// numbered from 1 in order of creation in the process, never reused, so a
+// deleted handle stays recognisable (and is reported as such) and any other
+// value is simply unknown; nothing is ever dereferenced.
+//
+// Settings are read at the first call of the process and again at every
+// outermost ZorvInitialize; a setting whose text has not changed keeps its
+// state (so the ZORV_SIM_FAIL call counts run on across initialise/terminate
+// pairs of one program), a changed one is parsed afresh.  A malformed setting
+// is reported once on stderr and its default is used.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "channel.h"
+#include "settings.h"
+#include "trace.h"
+
+namespace zorv::sim {
+
+enum class Found { kNull, kUnknown, kDeleted, kWrongKind, kLive };
+
+class LibraryState {
+public:
+    static LibraryState& Get();
+
+    // ---- settings, faults, trace
+    void EnsureSettings();        // first call of the process
+    void ReloadSettings();        // outermost ZorvInitialize
+    // Counts the call; true (and *status) when this call is to fail.
+    bool Inject(const char* operation, ZORV_STATUS* status);
+    Trace& trace() { return trace_; }
+
+    // ---- initialisation (callers hold lifeMutex)
+    std::mutex lifeMutex;
+    bool Initialized();
+    int InitCount();
+    void SetInitCount(int count);
+
+    // ---- boards
+    // Board type at `index`, false when there is none.
+    bool BoardTypeAt(int32_t index, int32_t* type);
+    ZORV_BOARD AddBoard(int32_t type);
+    Found FindBoard(ZORV_BOARD board, int32_t* type);
+    void RemoveBoard(ZORV_BOARD board);
+
+    // ---- channels
+    uint32_t NextChannelSerial();   // 0 when the ids are exhausted
+    void AddChannel(std::shared_ptr<Channel> channel);
+    Found FindChannel(ZORV_CHANNEL handle, Channel::Kind kind, std::shared_ptr<Channel>* channel);
+    std::shared_ptr<Channel> RemoveChannel(ZORV_CHANNEL handle);
+
+    // Everything open, removed from the registry (for the last ZorvTerminate).
+    std::vector<std::string> TakeOpenBoards();
+    std::vector<std::shared_ptr<Channel>> TakeOpenChannels();
+
+    std::string BoardName(ZORV_BOARD board);
+    std::string ChannelName(ZORV_CHANNEL channel);
+
+    // Copies of the settings a channel needs at creation.
+    std::vector<VideoOverride> VideoOverrides();
+    int AudioFrameBytes();
+    uint64_t FirstTimestamp();
+
+private:
+    LibraryState() = default;
+    void LoadSettings(bool force);
+
+    std::mutex mutex_;   // everything below
+    int initCount_ = 0;
+    bool settingsLoaded_ = false;
+    std::map<std::string, std::string> raw_;  // setting name -> text last parsed
+    std::vector<int32_t> boardTypes_{0};
+    std::vector<VideoOverride> video_;
+    int audioFrameBytes_ = kDefaultAudioFrameBytes;
+    uint64_t firstTimestamp_ = 0;
+    std::vector<FaultRule> faults_;
+    std::map<std::string, uint32_t> callCounts_;
+
+    uint32_t boardsIssued_ = 0;
+    std::map<uint32_t, int32_t> boards_;              // serial -> type
+    std::vector<uint8_t> channelKinds_{0};            // by serial: 2 video, 3 audio
+    std::map<uint32_t, std::shared_ptr<Channel>> channels_;
+
+    Trace trace_;
+};
+
+ZORV_CHANNEL ChannelHandle(Channel::Kind kind, uint32_t serial);
+
+}  // namespace zorv::sim

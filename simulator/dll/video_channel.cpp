@@ -1,0 +1,162 @@
+#include "video_channel.h"
+
+#include <cstring>
+#include <new>
+
+#include "test_pattern.h"
+#ifdef ZORV_SIM_HAVE_H264
+#include "h264_encoder.h"
+#endif
+
+namespace zorv::sim {
+namespace {
+
+bool IsLevel(int32_t level) {
+    static const int32_t kLevels[] = {10, 11, 12, 13, 20, 21, 22, 30, 31, 32, 40, 41, 42, 50, 51, 52};
+    for (int32_t l : kLevels)
+        if (l == level) return true;
+    return false;
+}
+
+}  // namespace
+
+ZORV_COMPRESSION_PARAMETERS DefaultCompressionParameters() {
+    ZORV_COMPRESSION_PARAMETERS p;
+    std::memset(&p, 0, sizeof p);
+    p.rateControl = 0;
+    p.profile = 1;
+    p.level = 0;
+    p.bitrate = 6000;
+    p.idrInterval = 50;
+    return p;
+}
+
+ZORV_STATUS ValidateCompressionParameters(const ZORV_COMPRESSION_PARAMETERS& p) {
+    bool ok = (p.rateControl == 0 || p.rateControl == 1) && (p.profile == 0 || p.profile == 1) &&
+              (p.level == 0 || IsLevel(p.level)) && p.bitrate >= 1 && p.bitrate <= 240000 &&
+              p.idrInterval >= 1 && p.idrInterval <= 3600;
+    for (uint8_t byte : p.reserved) ok = ok && byte == 0;
+    return ok ? ZORV_STATUS_SUCCESS : ZORV_STATUS_INVALID_PARAMETER;
+}
+
+bool H264Available() {
+#ifdef ZORV_SIM_HAVE_H264
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool H264Size(int width, int height) {
+#ifdef ZORV_SIM_HAVE_H264
+    return (width == 0 && height == 0) || h264::IsEncodableSize(width, height);
+#else
+    (void)width;
+    (void)height;
+    return false;
+#endif
+}
+
+VideoChannel::VideoChannel(uint32_t serial, const VideoChannelConfig& config)
+    : Channel(Kind::kVideo, serial), config_(config), compression_(DefaultCompressionParameters()) {}
+
+VideoChannel::~VideoChannel() { Stop(); }
+
+ZORV_STATUS VideoChannel::SetCompression(const ZORV_COMPRESSION_PARAMETERS& p) {
+    if (config_.format != ZORV_FORMAT_H264) return ZORV_STATUS_INVALID_FORMAT;
+    return WhileStopped([&] {
+        compression_ = p;
+        return ZORV_STATUS_SUCCESS;
+    });
+}
+
+ZORV_STATUS VideoChannel::PrepareRun() {
+    const int w = config_.signal.width, h = config_.signal.height;
+    try {
+        if (config_.format == ZORV_FORMAT_H264) {
+            // Planar 4:2:0 input of the encoder, lines unpadded.
+            layout_ = PlaneLayout();
+            layout_.pitches[0] = w;
+            layout_.pitches[1] = layout_.pitches[2] = w / 2;
+            layout_.sizes[0] = w * h;
+            layout_.sizes[1] = layout_.sizes[2] = (w / 2) * (h / 2);
+#ifdef ZORV_SIM_HAVE_H264
+            h264::EncoderConfig ec;
+            ec.width = w;
+            ec.height = h;
+            ec.fpsNum = config_.signal.fpsNum;
+            ec.fpsDen = config_.signal.fpsDen;
+            ec.profile = compression_.profile;
+            ec.level = compression_.level;
+            ec.idrInterval = compression_.idrInterval;
+            encoder_.reset(new h264::Encoder(ec));  // a fresh stream per run: starts with an IDR
+#endif
+        } else {
+            RawLayout(config_.format, w, h, &layout_);
+        }
+        for (int i = 0; i < 3; ++i) planes_[i].assign(size_t(layout_.sizes[i]) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        return ZORV_STATUS_OUT_OF_MEMORY;
+    }
+    return ZORV_STATUS_SUCCESS;
+}
+
+uint64_t VideoChannel::DueNs(uint64_t slots) const {
+    return ScaleCount(slots, 1000000000ull * uint64_t(config_.signal.fpsDen), uint64_t(config_.signal.fpsNum));
+}
+
+void VideoChannel::FillRaw(uint32_t frame, ZORV_SURFACE* surface) {
+    const int w = config_.signal.width, h = config_.signal.height;
+    if (config_.format == ZORV_FORMAT_YV12) {
+        // Plane 1 is V, plane 2 is U.
+        pattern::FillPlanar420(planes_[0].data(), layout_.pitches[0], planes_[2].data(), planes_[1].data(),
+                               layout_.pitches[1], w, h, frame);
+    } else {
+        pattern::FillYuyv(planes_[0].data(), w, h, frame);
+    }
+    for (int i = 0; i < 3; ++i) {
+        surface->planes[i] = layout_.sizes[i] > 0 || i == 0 ? planes_[i].data() : nullptr;
+        surface->sizes[i] = layout_.sizes[i];
+        surface->pitches[i] = layout_.pitches[i];
+    }
+}
+
+void VideoChannel::EncodeH264(uint32_t frame, ZORV_SURFACE* surface) {
+    const int w = config_.signal.width, h = config_.signal.height;
+    accessUnit_.clear();
+#ifdef ZORV_SIM_HAVE_H264
+    if (w > 0 && h > 0 && encoder_) {
+        pattern::FillPlanar420(planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
+                               layout_.pitches[1], w, h, frame);
+        encoder_->Encode(planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
+                         layout_.pitches[1], &accessUnit_);
+    }
+#else
+    (void)frame;
+    (void)w;
+    (void)h;
+#endif
+    surface->planes[0] = accessUnit_.empty() ? planes_[0].data() : accessUnit_.data();
+    surface->sizes[0] = int32_t(accessUnit_.size());
+}
+
+void VideoChannel::Deliver(uint64_t position, void* function, void* context) {
+    ZORV_VIDEO_CALLBACK_INFO info;
+    std::memset(&info, 0, sizeof info);
+    ZORV_SURFACE* surface = &info.surface;
+    if (config_.format == ZORV_FORMAT_H264) {
+        EncodeH264(uint32_t(position), surface);
+    } else {
+        FillRaw(uint32_t(position), surface);
+    }
+    surface->width = config_.signal.width;
+    surface->height = config_.signal.height;
+    surface->format = config_.format;
+    surface->timestamp = config_.firstTimestamp +
+        ScaleCount(position, 10000000ull * uint64_t(config_.signal.fpsDen), uint64_t(config_.signal.fpsNum));
+    info.context = context;
+    info.channel = config_.handle;
+    if (function) reinterpret_cast<ZORV_VIDEO_CALLBACK>(function)(&info);
+}
+
+}  // namespace zorv::sim

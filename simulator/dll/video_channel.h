@@ -1,0 +1,73 @@
+// video_channel.h - a channel that delivers the test pattern of one signal.
+//
+// Surfaces (valid only during the callback; the planes are buffers of the
+// channel's thread):
+//   YUYV / YV12 / unknown format codes: the layouts of surface_layout.h,
+//     filled with frame `n` of the pattern, n counting from 0 at creation and
+//     continuing across stop and start;
+//   H.264: plane 0 holds one Annex-B access unit (sizes[0] its length),
+//     width and height are the picture's, pitches[0] is 0 (a byte stream has
+//     no lines), planes 1 and 2 are empty.  Each start begins with an IDR
+//     picture preceded by SPS and PPS.
+//   0x0 signals give surfaces whose sizes and pitches are all 0 (plane 0
+//     still points at a valid byte, so a careless reader does not crash).
+// Timestamps: the first timestamp plus n frame durations, in 100 ns units,
+// wrapping modulo 2^64.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "channel.h"
+#include "settings.h"
+#include "surface_layout.h"
+
+namespace zorv::h264 { class Encoder; }
+
+namespace zorv::sim {
+
+struct VideoChannelConfig {
+    VideoSignal signal;        // size and rate of the input
+    int32_t format = 0;        // delivered format code (never ZORV_FORMAT_ANY)
+    uint64_t firstTimestamp = 0;
+    ZORV_CHANNEL handle = 0;   // what the callback record carries
+};
+
+// The defaults of a channel whose parameters are never set: CBR, Main
+// profile, automatic level, 6000 kbit/s, an IDR picture every 50.
+ZORV_COMPRESSION_PARAMETERS DefaultCompressionParameters();
+// SUCCESS, or INVALID_PARAMETER for a word out of range or a reserved byte set.
+ZORV_STATUS ValidateCompressionParameters(const ZORV_COMPRESSION_PARAMETERS& p);
+
+// True when this build can deliver H.264 (the encoder is linked in).
+bool H264Available();
+// Whether an H.264 channel can carry a picture of this size (0x0 included).
+bool H264Size(int width, int height);
+
+class VideoChannel : public Channel {
+public:
+    VideoChannel(uint32_t serial, const VideoChannelConfig& config);
+    ~VideoChannel() override;
+
+    const VideoChannelConfig& config() const { return config_; }
+    // INVALID_FORMAT on a channel that is not H.264, WRONG_STATE while running.
+    ZORV_STATUS SetCompression(const ZORV_COMPRESSION_PARAMETERS& p);
+
+protected:
+    ZORV_STATUS PrepareRun() override;
+    uint64_t DueNs(uint64_t slots) const override;
+    void Deliver(uint64_t position, void* function, void* context) override;
+
+private:
+    void FillRaw(uint32_t frame, ZORV_SURFACE* surface);
+    void EncodeH264(uint32_t frame, ZORV_SURFACE* surface);
+
+    VideoChannelConfig config_;
+    ZORV_COMPRESSION_PARAMETERS compression_;
+    PlaneLayout layout_;
+    std::vector<uint8_t> planes_[3];
+    std::vector<uint8_t> accessUnit_;
+    std::unique_ptr<h264::Encoder> encoder_;
+};
+
+}  // namespace zorv::sim
