@@ -14,6 +14,7 @@ public:
 
     // Writes the low `bits` bits of `value`, most significant first (bits <= 32).
     void Put(uint32_t value, int bits) {
+        if (bits == 0) return;
         pending_ = (pending_ << bits) | (value & (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1));
         pendingBits_ += bits;
         while (pendingBits_ >= 8) {
@@ -29,7 +30,8 @@ public:
         int length = 0;
         while ((code >> length) > 1) ++length;  // floor(log2(code))
         Put(0, length);
-        Put(static_cast<uint32_t>(code), length + 1);
+        Put(1, 1);  // the leading one, apart: code may need 33 bits
+        Put(static_cast<uint32_t>(code - (uint64_t(1) << length)), length);
     }
     // se(v): positive values map to odd, negative to even code numbers.
     void PutSe(int32_t value) {
