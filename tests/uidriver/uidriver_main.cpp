@@ -20,6 +20,7 @@ const GroupFunction kGroups[] = {
     WindowCommands,
     ControlCommands,
     CaptureCommands,
+    DocviewCommands,
 };
 
 std::map<std::string, Command> BuildTable() {
