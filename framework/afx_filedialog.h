@@ -1,0 +1,72 @@
+// afx_filedialog.h: the Open and Save As dialogs.
+//   CFileDialog - the system's file dialog: the newer (Vista-style)
+//                 IFileOpenDialog/IFileSaveDialog when bVistaStyle and the
+//                 system offers it, else GetOpenFileNameA/GetSaveFileNameA
+// Functions: AfxParseFileFilter, AfxMakeOfnFilter.
+//
+// Filters use the "Name|pattern|Name|pattern||" syntax: pairs separated by
+// '|', ended by "||" (or the end of the string).
+#ifndef ZORV_FRAMEWORK_AFX_FILEDIALOG_H
+#define ZORV_FRAMEWORK_AFX_FILEDIALOG_H
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <vector>
+
+#include "afx_dialog.h"
+
+struct AFX_FILTER_ENTRY {
+  CString name;     // "JPEG File (*.jpg)"
+  CString pattern;  // "*.jpg" (may hold several, "*.a;*.b")
+};
+
+// The pairs of `lpszFilter` in order; a trailing name without a pattern is
+// dropped; null or empty gives none.
+std::vector<AFX_FILTER_ENTRY> AfxParseFileFilter(LPCTSTR lpszFilter);
+// The same pairs in OPENFILENAME form: "name\0pattern\0...\0\0" (the
+// result's length counts every character up to the last zero but one).
+std::string AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters);
+
+class CFileDialog : public CDialog {
+  DECLARE_DYNAMIC(CFileDialog)
+
+ public:
+  // Construction
+  // bOpenFileDialog: TRUE Open, FALSE Save As.  lpszDefExt (without the
+  // dot) is added to a name typed without extension.  dwFlags are OFN_*
+  // flags (OFN_OVERWRITEPROMPT, OFN_FILEMUSTEXIST, ...).  dwSize is
+  // accepted for the usual signature and ignored.
+  explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = NULL, LPCTSTR lpszFileName = NULL,
+                       DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       LPCTSTR lpszFilter = NULL, CWnd* pParentWnd = NULL, DWORD dwSize = 0,
+                       BOOL bVistaStyle = TRUE);
+
+  // Attributes
+  OPENFILENAMEA m_ofn;       // the classic dialog's record; flags, title etc. may be set
+  BOOL m_bOpenFileDialog;
+  BOOL m_bVistaStyle;
+  CString m_strDefExt;
+  std::vector<AFX_FILTER_ENTRY> m_filters;
+
+  // Operations
+  // IDOK with a name chosen, IDCANCEL otherwise (also when the dialog
+  // could not be shown).
+  INT_PTR DoModal() override;
+  CString GetPathName() const { return CString(m_szFileName); }
+  CString GetFileName() const;   // name with extension, no folder
+  CString GetFileExt() const;    // extension without the dot
+  CString GetFileTitle() const;  // name without folder and extension
+  // TRUE when the last DoModal used the newer dialog.
+  BOOL UsedVistaStyle() const { return m_bUsedVista; }
+
+ protected:
+  INT_PTR DoModalVista(HWND hWndOwner, BOOL* pbShown);
+  INT_PTR DoModalClassic(HWND hWndOwner);
+
+  char m_szFileName[MAX_PATH * 4] = {};
+  std::string m_ofnFilter;
+  BOOL m_bUsedVista = FALSE;
+};
+
+#endif  // ZORV_FRAMEWORK_AFX_FILEDIALOG_H
