@@ -1,0 +1,174 @@
+// Surface display for real: paint into a window under Wine, read the pixels
+// back and compare them with the converter's output, at the corner, shifted
+// off the top-left, shifted into the window and with a drawn area larger
+// than the picture; and the cases that must draw nothing.
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+
+#include <new>
+#include <string>
+
+#include "surface_display.h"
+#include "test_surfaces.h"
+#include "test_window.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0x00C01080;  // a colour the pattern never has
+constexpr int kW = 320, kH = 240;
+
+// Counts client pixels that differ from what is expected: the picture's
+// pixel (x - dx, y - dy) inside the picture's rectangle, else the background.
+int CountWrongPixels(const std::vector<uint32_t>& screen, int screenW, int screenH,
+                     const std::vector<uint32_t>& picture, int picW, int picH, int dx, int dy,
+                     std::string* first) {
+    int wrong = 0;
+    for (int y = 0; y < screenH; ++y)
+        for (int x = 0; x < screenW; ++x) {
+            const int px = x - dx, py = y - dy;
+            const bool inside = px >= 0 && py >= 0 && px < picW && py < picH;
+            const uint32_t want = inside ? (picture[size_t(py) * picW + px] & 0x00FFFFFFu) : kBackground;
+            const uint32_t got = screen[size_t(y) * screenW + x];
+            if (got != want && wrong++ == 0)
+                *first = "(" + std::to_string(x) + "," + std::to_string(y) + ") got " +
+                         std::to_string(got) + " want " + std::to_string(want);
+        }
+    return wrong;
+}
+
+class DisplayWindow : public ::testing::Test {
+protected:
+    DisplayWindow() : m_window(kW, kH) {}
+    void ExpectScreen(const OwnedSurface& s, int dx, int dy, const char* id) {
+        std::string first;
+        EXPECT_EQ(0, CountWrongPixels(m_window.Read(), kW, kH, s.Converted(), s.surface.width,
+                                      s.surface.height, dx, dy, &first))
+            << id << ": first " << first;
+    }
+    void ExpectUntouched(const char* id) {
+        const std::vector<uint32_t> screen = m_window.Read();
+        int wrong = 0;
+        for (uint32_t p : screen) wrong += p != kBackground;
+        EXPECT_EQ(wrong, 0) << id;
+    }
+    TestWindow m_window;
+};
+
+struct PlacementCase {
+    const char* id;
+    int format;  // ZORV_FORMAT_YUYV or ZORV_FORMAT_YV12
+    int picW, picH;
+    uint32_t drawW, drawH;
+    int destX, destY;
+};
+
+const PlacementCase kPlacements[] = {
+    {"yuyv at the corner", ZORV_FORMAT_YUYV, kW, kH, 0, 0, 0, 0},
+    {"yv12 at the corner", ZORV_FORMAT_YV12, kW, kH, 0, 0, 0, 0},
+    {"yuyv scrolled (-100,-40)", ZORV_FORMAT_YUYV, kW, kH, 0, 0, -100, -40},
+    {"yv12 scrolled (-100,-40)", ZORV_FORMAT_YV12, kW, kH, 0, 0, -100, -40},
+    {"yuyv at (30,20)", ZORV_FORMAT_YUYV, kW, kH, 0, 0, 30, 20},
+    {"yv12 at (30,20)", ZORV_FORMAT_YV12, kW, kH, 0, 0, 30, 20},
+    // A drawn area larger than the picture (source y negative): the whole
+    // picture, unscaled, at the area's top-left; the rest stays.
+    {"yuyv 160x120 drawn 240x183", ZORV_FORMAT_YUYV, 160, 120, 240, 183, 0, 0},
+    {"yv12 160x120 drawn 240x183", ZORV_FORMAT_YV12, 160, 120, 240, 183, 0, 0},
+    {"odd-sized yuyv", ZORV_FORMAT_YUYV, 101, 77, 0, 0, 5, 3},
+};
+
+TEST_F(DisplayWindow, DrawnPixelsAreTheConvertersOutput) {
+    for (const PlacementCase& c : kPlacements) {
+        m_window.Fill(kBackground);
+        const OwnedSurface s = c.format == ZORV_FORMAT_YV12 ? PatternYv12(c.picW, c.picH, 5)
+                                                             : PatternYuyv(c.picW, c.picH, 5);
+        DrawSurface(m_window.hwnd(), &s.surface, c.drawW, c.drawH, c.destX, c.destY);
+        ExpectScreen(s, c.destX, c.destY, c.id);
+    }
+}
+
+TEST_F(DisplayWindow, FixedFormatFormsDrawAtTheCorner) {
+    m_window.Fill(kBackground);
+    const OwnedSurface yuyv = PatternYuyv(kW, kH, 9);
+    DisplayYUYVSurface(m_window.hwnd(), &yuyv.surface);
+    ExpectScreen(yuyv, 0, 0, "DisplayYUYVSurface");
+
+    m_window.Fill(kBackground);
+    const OwnedSurface yv12 = PatternYv12(kW, kH, 9);
+    DisplayYV12Surface(m_window.hwnd(), &yv12.surface);
+    ExpectScreen(yv12, 0, 0, "DisplayYV12Surface");
+}
+
+TEST_F(DisplayWindow, OtherFormatsDrawNothing) {
+    for (int32_t format : {int32_t(ZORV_FORMAT_H264), 3, -1, 0x7FFFFFFF}) {
+        m_window.Fill(kBackground);
+        OwnedSurface s = PatternYuyv(kW, kH, 1);
+        s.surface.format = format;
+        DrawSurface(m_window.hwnd(), &s.surface);
+        // Not even an allocation is attempted: an impossible size passes.
+        s.surface.width = 32768, s.surface.height = 32768;
+        EXPECT_NO_THROW(DrawSurface(m_window.hwnd(), &s.surface)) << format;
+        ExpectUntouched(("format " + std::to_string(format)).c_str());
+    }
+}
+
+TEST_F(DisplayWindow, PlanesSmallerThanTheLayoutDrawNothing) {
+    struct { const char* id; bool yv12; int plane; bool nullIt; } cases[] = {
+        {"yuyv plane one byte short", false, 0, false}, {"yuyv plane null", false, 0, true},
+        {"yv12 luma short", true, 0, false},             {"yv12 V null", true, 1, true},
+        {"yv12 U short", true, 2, false},                {"yv12 U null", true, 2, true},
+    };
+    for (const auto& c : cases) {
+        m_window.Fill(kBackground);
+        OwnedSurface s = c.yv12 ? PatternYv12(kW, kH, 2) : PatternYuyv(kW, kH, 2);
+        const zorv::render::PlaneNeeds needs = c.yv12 ? zorv::render::Yv12PlaneNeeds(kW, kH)
+                                                      : zorv::render::YuyvPlaneNeeds(kW, kH);
+        if (c.nullIt)
+            s.surface.planes[c.plane] = nullptr;
+        else
+            s.surface.sizes[c.plane] = int32_t(needs.bytes[c.plane] - 1);
+        EXPECT_NO_THROW(DrawSurface(m_window.hwnd(), &s.surface)) << c.id;
+        ExpectUntouched(c.id);
+    }
+}
+
+TEST_F(DisplayWindow, EmptySurfaceDrawsNothing) {
+    m_window.Fill(kBackground);
+    ZORV_SURFACE s{};
+    s.format = ZORV_FORMAT_YUYV;
+    EXPECT_NO_THROW(DrawSurface(m_window.hwnd(), &s));
+    s.format = ZORV_FORMAT_YV12;
+    EXPECT_NO_THROW(DrawSurface(m_window.hwnd(), &s, 100, 100, 0, 0));
+    ExpectUntouched("0x0");
+}
+
+// The buffer request for 0x40000000 pixels or more fails as out of memory
+// before anything is read (the planes here are far too small to be read).
+TEST_F(DisplayWindow, ImpossibleSizesFailAsOutOfMemory) {
+    struct { const char* id; int32_t w, h; bool yv12; } cases[] = {
+        {"32768x32768 yuyv", 32768, 32768, false}, {"32768x32768 yv12", 32768, 32768, true},
+        {"65536x65537 yv12 (wraps)", 65536, 65537, true}, {"-1x5", -1, 5, false}};
+    for (const auto& c : cases) {
+        m_window.Fill(kBackground);
+        OwnedSurface s = PatternYuyv(8, 8, 0);
+        s.surface.width = c.w, s.surface.height = c.h;
+        EXPECT_THROW(DisplaySurface(m_window.hwnd(), &s.surface, c.yv12), std::bad_alloc) << c.id;
+        ExpectUntouched(c.id);
+    }
+}
+
+// No window: nothing is allocated, converted or drawn (null planes and an
+// impossible size would show either).
+TEST(DisplayNoWindow, NullWindowDoesNothing) {
+    ZORV_SURFACE s{};
+    s.width = 32768, s.height = 32768;
+    for (int32_t format : {int32_t(ZORV_FORMAT_YUYV), int32_t(ZORV_FORMAT_YV12)}) {
+        s.format = format;
+        EXPECT_NO_THROW(DrawSurface(nullptr, &s)) << format;
+        EXPECT_NO_THROW(DisplaySurface(nullptr, &s, format == ZORV_FORMAT_YV12, 10, 10, 1, 1));
+    }
+    EXPECT_NO_THROW(DisplayYUYVSurface(nullptr, &s));
+    EXPECT_NO_THROW(DisplayYV12Surface(nullptr, &s));
+}
+
+}  // namespace
