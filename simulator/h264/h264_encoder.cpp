@@ -25,6 +25,20 @@ constexpr uint32_t kSliceTypeAllI = 7;  // 2 + 5
 
 int MacroblocksFor(int samples) { return (samples + kMbSize - 1) / kMbSize; }
 
+uint64_t Load64(const uint8_t* p) {
+    uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// Whether `count` samples differ; whole macroblock widths (16 or 8) are
+// compared as 64-bit words instead of through a memcmp call.
+bool SamplesDiffer(const uint8_t* a, const uint8_t* b, int count) {
+    if (count == 16) return (Load64(a) ^ Load64(b)) | (Load64(a + 8) ^ Load64(b + 8));
+    if (count == 8) return Load64(a) != Load64(b);
+    return std::memcmp(a, b, size_t(count)) != 0;
+}
+
 }  // namespace
 
 bool IsEncodableSize(int width, int height) {
@@ -173,7 +187,7 @@ void Encoder::UpdateRow(bool idr, int mbRow, const uint8_t* const source[3], con
                 for (int mbColumn = 0; mbColumn < mbWidth_; ++mbColumn) {
                     const int x = mbColumn * mbSize;
                     const int count = std::min(mbSize, plane.width - x);
-                    if (!changed_[mbColumn] && std::memcmp(from + x, to + x, size_t(count)) != 0)
+                    if (!changed_[mbColumn] && SamplesDiffer(from + x, to + x, count))
                         changed_[mbColumn] = 1;
                 }
             }
