@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""CPU cost of zorvDialogBased showing live 1080p60 YUYV, against ffplay showing the same.
+
+Runs, on one Xvfb in one run:
+  1. zorvDialogBased.exe under Wine on the simulated board (ZORV_SIM_VIDEO=1920x1080@60/yuyv),
+     source dialog confirmed and Start pressed through the UI driver; after a settling second,
+     the whole process's CPU time (user + system, all threads, the simulated board's included)
+     over ten seconds of wall time.
+  2. ffplay (Debian's ffmpeg) showing the board's test pattern as raw 1920x1080 YUYV at 60 fps
+     (one second of frames, looped), the same ten-second measurement.
+Prints both figures and the ratio viewer / ffplay (target: at most 1.0).
+
+    bench/viewers/dialog_cpu.py            (uses $DISPLAY, else starts an Xvfb of its own)
+
+Needs the Windows build (ZORV_BIN, default build/windows/bin) and a Wine prefix
+(WINEPREFIX, default as tools/wine-exec); run from a shell where tools/run works.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "common"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "dialog"))
+
+import zorvtest  # noqa: E402
+import ui  # noqa: E402
+import viewer  # noqa: E402
+
+WIDTH, HEIGHT, FPS = 1920, 1080, 60
+SETTLE, MEASURE = 1.0, 10.0
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """User + system CPU of a process (all its threads), in seconds."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def process_named(parent_pid, name):
+    """The pid of `name` among parent_pid and its descendants (Wine may exec through helpers)."""
+    pids = [parent_pid]
+    seen = []
+    while pids:
+        pid = pids.pop()
+        seen.append(pid)
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                pids += [int(p) for p in f.read().split()]
+        except OSError:
+            pass
+    for pid in seen:
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                if name.encode() in f.read():
+                    return pid
+        except OSError:
+            pass
+    return parent_pid
+
+
+def measure(pid):
+    time.sleep(SETTLE)
+    start_cpu, start = cpu_seconds(pid), time.time()
+    time.sleep(MEASURE)
+    return cpu_seconds(pid) - start_cpu, time.time() - start
+
+
+def measure_viewer():
+    running = zorvtest.start("zorvDialogBased", {"VIDEO": "%dx%d@%d/yuyv" % (WIDTH, HEIGHT, FPS)},
+                             stdin=b"", trace=False)
+    try:
+        with ui.Driver() as d:
+            dlg, _, _, _ = viewer.source_dialog(d)
+            d.press(dlg, viewer.IDOK)
+            main = viewer.main_dialog(d)
+            d.press(main, viewer.START)
+            viewer.wait_for_frame(d, main, WIDTH)
+            pid = process_named(running.proc.pid, "zorvDialogBased.exe")
+            cpu, wall = measure(pid)
+            d.press(main, viewer.IDOK)
+        running.wait(60)
+    finally:
+        if running.proc.poll() is None:
+            running.proc.kill()
+    return cpu, wall
+
+
+def write_pattern_stream(path):
+    """One second of the board's 1080p YUYV frames, raw, as ffplay reads them."""
+    with open(path, "wb") as f:
+        for frame in range(FPS):
+            f.write(zorvtest.yuyv_plane(WIDTH, HEIGHT, frame).tobytes())
+
+
+def measure_ffplay(path):
+    proc = subprocess.Popen(["ffplay", "-v", "error", "-nostats", "-an", "-loop", "0",
+                             "-f", "rawvideo", "-pixel_format", "yuyv422",
+                             "-video_size", "%dx%d" % (WIDTH, HEIGHT), "-framerate", str(FPS),
+                             "-window_title", "ffplay reference", path],
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    try:
+        if zorvtest.wait_for_window("^ffplay reference$", 20) is None:
+            raise SystemExit("ffplay showed no window")
+        return measure(proc.pid)
+    finally:
+        proc.terminate()
+        proc.wait()
+
+
+def with_display():
+    if os.environ.get("DISPLAY"):
+        return None
+    n = 70
+    while os.path.exists("/tmp/.X11-unix/X%d" % n):
+        n += 1
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1920x1200x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["DISPLAY"] = ":%d" % n
+    for _ in range(100):
+        if os.path.exists("/tmp/.X11-unix/X%d" % n):
+            break
+        time.sleep(0.05)
+    return xvfb
+
+
+def main():
+    xvfb = with_display()
+    subprocess.run(["wineserver", "-p"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stream = tempfile.NamedTemporaryFile(prefix="zorv-1080p-", suffix=".yuyv", dir="/dev/shm"
+                                         if os.path.isdir("/dev/shm") else None, delete=False).name
+    try:
+        write_pattern_stream(stream)
+        viewer_cpu, viewer_wall = measure_viewer()
+        ffplay_cpu, ffplay_wall = measure_ffplay(stream)
+    finally:
+        os.unlink(stream)
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+    print("zorvDialogBased (Wine): %.2f s CPU in %.1f s" % (viewer_cpu, viewer_wall))
+    print("ffplay reference:       %.2f s CPU in %.1f s" % (ffplay_cpu, ffplay_wall))
+    print("ratio viewer/ffplay:    %.2f (target <= 1.0)" % (viewer_cpu / ffplay_cpu))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,119 @@
+"""zorvDialogBased end to end: how it ends and its system menu.
+
+  no board          "No Varnek Board detected in the system" alone; the program ends
+  open failure      the failing step's message, owned by the main dialog; the program ends
+  cancel            cancelling the source dialog ends the program without a message
+  running           About from the system menu, minimise and restore, then the close box
+                    while acquiring stops and deletes the channel before the end
+"""
+
+import time
+
+import viewer
+from viewer import ui, zorvtest
+
+ABOUT_CAPTION = "About zorvDialogBased"
+
+
+def finish(running, what):
+    result = running.wait(60)
+    result.trace.assert_balanced(what)
+    return result
+
+
+def no_board():
+    running = viewer.start({"BOARDS": "none"})
+    with ui.Driver() as d:
+        box = d.msgbox("Error", 30)
+        assert box.text == "No Varnek Board detected in the system", box
+        assert box.buttons == [1], "OK only: %r" % box.buttons
+        for main in d.find_all(viewer.MAIN_CAPTION, "#32770"):
+            assert not d.info(main).visible, "the main dialog is shown"
+        d.press(box.hwnd, viewer.IDOK)
+    result = finish(running, "no board")
+    assert result.trace.count("ZorvCreateBoard") == 1, result.trace.text
+    assert "ZorvCreateVideoChannel" not in result.trace.ops(), result.trace.text
+
+
+def open_failure():
+    running = viewer.start({"FAIL": "ZorvRegisterVideoChannelCallback=10"})
+    with ui.Driver() as d:
+        dlg, _, _, _ = viewer.source_dialog(d)
+        d.press(dlg, viewer.IDOK)
+        box = d.msgbox("Error : Could not register callback", 30)
+        assert box.text == d.call("describe", "10")[0], box
+        assert box.buttons == [1], "OK only: %r" % box.buttons
+        main = d.find(viewer.MAIN_CAPTION, 5, "#32770")
+        assert d.owner(box.hwnd) == main, "the main dialog owns the message box"
+        assert not d.info(main).visible, "the main dialog is shown"
+        d.press(box.hwnd, viewer.IDOK)
+    result = finish(running, "open failure")
+    ops = result.trace.ops()
+    assert ops.count("ZorvDeleteBoard") == 2, result.trace.text  # enumeration and the opening
+    assert "ZorvDeleteVideoChannel" in ops, result.trace.text
+
+
+def cancel():
+    running = viewer.start({})
+    with ui.Driver() as d:
+        dlg, _, _, _ = viewer.source_dialog(d)
+        d.press(dlg, viewer.IDCANCEL)
+        assert d.gone(dlg)
+        time.sleep(0.5)
+        assert not [b for b in d.find_all("Error", "#32770") if d.info(b).visible], "a message after cancel"
+    result = finish(running, "cancel")
+    assert result.trace.count("ZorvCreateBoard") == 2, result.trace.text
+
+
+def about_box(d, main):
+    """Opens the About box through the system menu with the keyboard (Alt+Space, A), as a
+    user would; checks its texts and closes it."""
+    ui.keys(viewer.MAIN_CAPTION, "alt+space")
+    time.sleep(0.5)
+    ui.keys(viewer.MAIN_CAPTION, "a")
+    about = d.find(ABOUT_CAPTION, 10, "#32770")
+    texts = [text for _, _, cls, text in d.children(about) if cls == "Static" and text]
+    assert texts[0] == "zorvDialogBased Version 3.0", texts
+    assert len(texts) == 2, texts
+    d.press(about, viewer.IDOK)
+    assert d.gone(about), "the About box stays"
+    assert d.info(main).visible
+
+
+def minimise_and_restore(d, main):
+    d.syscommand(main, viewer.SC_MINIMIZE)
+    assert ui.wait_until(lambda: d.info(main).iconic, 10), "SC_MINIMIZE did not minimise"
+    d.syscommand(main, viewer.SC_RESTORE)
+    assert ui.wait_until(lambda: not d.info(main).iconic, 10), "SC_RESTORE did not restore"
+
+
+def running_session():
+    running = viewer.start({"VIDEO": "0:640x360@30/yuyv"})
+    with ui.Driver() as d:
+        dlg, _, _, _ = viewer.source_dialog(d)
+        d.press(dlg, viewer.IDOK)
+        main = viewer.main_dialog(d)
+        about_box(d, main)
+        d.press(main, viewer.START)
+        viewer.wait_for_frame(d, main, 640)
+        minimise_and_restore(d, main)
+        # Frames keep coming after the restore.
+        pixels = viewer.wait_for_frame(d, main, 640)
+        viewer.wait_for_frame(d, main, 640, after=viewer.frame_of(pixels))
+        d.syscommand(main, viewer.SC_CLOSE)  # the close box while acquiring
+        assert d.gone(main)
+    result = finish(running, "close box")
+    calls = result.trace.calls
+    delete = max(i for i, c in enumerate(calls) if c.op == "ZorvDeleteVideoChannel")
+    terminate = max(i for i, c in enumerate(calls) if c.op == "ZorvTerminate")
+    assert calls[delete - 1].op == "ZorvStopVideoChannel" and delete < terminate, result.trace.text
+
+
+def main():
+    for case in (no_board, open_failure, cancel, running_session):
+        case()
+        print("ok:", case.__name__)
+
+
+if __name__ == "__main__":
+    main()
