@@ -3,6 +3,7 @@
 //
 //   statusbar HWND      -> pane count, then text and right edge of each pane
 //   describe STATUS     -> ZORV_STATUS_DESCRIPTION(STATUS) of zorv.dll
+//   move HWND X Y W H   -> moves and sizes a top-level window, as a user does
 //
 // A status bar's texts live in the program's memory: SB_GETTEXTW and
 // SB_GETPARTS write through a pointer, which Wine does not carry across
@@ -94,12 +95,27 @@ Reply Describe(const Args& args) {
     return Reply::Ok({text ? text : ""});
 }
 
+// move HWND X Y W H -> SetWindowPos; Wine hands it to the window's own
+// thread, which sizes it and sends WM_SIZE to it and its children.
+Reply Move(const Args& args) {
+    UIDRIVER_WINDOW_ARG(args, 0, window);
+    long long x = 0, y = 0, width = 0, height = 0;
+    if (!ParseInt(args[1], &x) || !ParseInt(args[2], &y) || !ParseInt(args[3], &width) ||
+        !ParseInt(args[4], &height))
+        return Reply::Error("bad number");
+    if (!SetWindowPos(window, nullptr, static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                      static_cast<int>(height), SWP_NOZORDER | SWP_NOACTIVATE))
+        return Reply::Error("SetWindowPos failed");
+    return Reply::Ok();
+}
+
 }  // namespace
 
 std::vector<Command> DocviewCommands() {
     return {
         {"statusbar", "HWND", 1, StatusBar},
         {"describe", "STATUS", 1, Describe},
+        {"move", "HWND X Y W H", 5, Move},
     };
 }
 
