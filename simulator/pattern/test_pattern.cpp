@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace zorv::pattern {
 namespace {
@@ -51,9 +52,75 @@ Yuv Compose(int width, int height, int x, int y, uint32_t frame, const Square& s
     return BarAt(width, x);
 }
 
-// One line of per-pixel colours; the fill functions subsample from it.
+// One line of per-pixel colours, composed by ranges instead of per pixel:
+// bars first, then the square over them, then the frame-number cells over
+// both, which is the precedence Compose gives them.
 void ComposeLine(Yuv* line, int width, int height, int y, uint32_t frame, const Square& sq) {
-    for (int x = 0; x < width; ++x) line[x] = Compose(width, height, x, y, frame, sq);
+    for (int b = 0; b < 8; ++b) {
+        // BarAt(x) == b exactly for ceil(b*W/8) <= x < ceil((b+1)*W/8).
+        const int x0 = static_cast<int>((int64_t(b) * width + 7) / 8);
+        const int x1 = static_cast<int>((int64_t(b + 1) * width + 7) / 8);
+        std::fill(line + x0, line + x1, kBars[b]);
+    }
+    if (sq.size > 0 && y >= sq.y0 && y < sq.y0 + sq.size) {
+        const int x0 = std::max(sq.x0, 0), x1 = std::min(sq.x0 + sq.size, width);
+        if (x0 < x1) std::fill(line + x0, line + x1, kSquare);
+    }
+    const int band = BandHeight(height);
+    if (band > 0 && (y < band || y >= height - band)) {
+        const int cell = CellWidth(width);
+        for (int bit = 0; bit < kFrameBits; ++bit) {
+            const int x0 = bit * cell;
+            if (x0 >= width) break;
+            const int x1 = std::min(x0 + cell, width);
+            const bool one = (frame >> (kFrameBits - 1 - bit)) & 1;
+            std::fill(line + x0, line + x1, one ? kCellOne : kCellZero);
+        }
+    }
+}
+
+// Lines of one frame differ only by whether they lie in a band and whether
+// they cross the square: at most four kinds, each composed once per frame.
+class LineKinds {
+public:
+    LineKinds(int width, int height, uint32_t frame)
+        : width_(width), height_(height), frame_(frame), square_(SquareOf(width, height, frame)),
+          band_(BandHeight(height)), lines_(size_t(width) * 4) {}
+
+    int KindOf(int y) const {
+        const bool band = band_ > 0 && (y < band_ || y >= height_ - band_);
+        const bool square = square_.size > 0 && y >= square_.y0 && y < square_.y0 + square_.size;
+        return (band ? 1 : 0) | (square ? 2 : 0);
+    }
+
+    // The composed line of kind `kind`, `y` being any line of that kind.
+    const Yuv* Line(int kind, int y) {
+        Yuv* line = lines_.data() + size_t(kind) * width_;
+        if (!composed_[kind]) {
+            ComposeLine(line, width_, height_, y, frame_, square_);
+            composed_[kind] = true;
+        }
+        return line;
+    }
+    const Yuv* LineAt(int y) { return Line(KindOf(y), y); }
+
+private:
+    int width_, height_;
+    uint32_t frame_;
+    Square square_;
+    int band_;
+    std::vector<Yuv> lines_;
+    bool composed_[4] = {false, false, false, false};
+};
+
+// Packs one line of an even-width picture (pairs never cross lines).
+void PackYuyvLine(const Yuv* line, int width, uint8_t* out) {
+    for (int x = 0; x < width; x += 2) {
+        out[2 * x] = line[x].y;
+        out[2 * x + 1] = line[x].u;
+        out[2 * x + 2] = line[x + 1].y;
+        out[2 * x + 3] = line[x].v;
+    }
 }
 
 }  // namespace
@@ -68,47 +135,64 @@ Yuv Pixel(int width, int height, int x, int y, uint32_t frame) {
 
 void FillYuyv(uint8_t* dst, int width, int height, uint32_t frame) {
     if (width <= 0 || height <= 0) return;
-    const Square sq = SquareOf(width, height, frame);
-    Yuv* line = new Yuv[width];
+    LineKinds kinds(width, height, frame);
+    const size_t lineBytes = size_t(width) * 2;
+    if (width % 2 == 0) {
+        // Every line of a kind packs to the same bytes: pack each kind once.
+        std::vector<uint8_t> packed(lineBytes * 4);
+        bool done[4] = {false, false, false, false};
+        for (int y = 0; y < height; ++y) {
+            const int kind = kinds.KindOf(y);
+            uint8_t* source = packed.data() + size_t(kind) * lineBytes;
+            if (!done[kind]) {
+                PackYuyvLine(kinds.Line(kind, y), width, source);
+                done[kind] = true;
+            }
+            std::memcpy(dst + size_t(y) * lineBytes, source, lineBytes);
+        }
+        return;
+    }
+    // Odd width: pixel i of the picture is at byte 2i; chroma of its pair
+    // comes from the pair's first pixel, which may lie on the previous line.
     for (int y = 0; y < height; ++y) {
-        ComposeLine(line, width, height, y, frame, sq);
-        // Pixel i of the picture (i = y*width + x) is at byte 2i; chroma of
-        // its pair comes from the pair's first pixel, which may lie on the
-        // previous line when the width is odd.
+        const Yuv* line = kinds.LineAt(y);
         for (int x = 0; x < width; ++x) {
             const int64_t i = int64_t(y) * width + x;
             uint8_t* p = dst + 2 * i;
             p[0] = line[x].y;
-            if ((i & 1) == 0) {
-                p[1] = line[x].u;
-            } else {
-                const Yuv first = x > 0 ? line[x - 1] : Compose(width, height, width - 1, y - 1, frame, sq);
-                p[1] = first.v;
-            }
+            if ((i & 1) == 0) p[1] = line[x].u;
+            else p[1] = x > 0 ? line[x - 1].v : kinds.LineAt(y - 1)[width - 1].v;
         }
     }
-    delete[] line;
 }
 
 void FillPlanar420(uint8_t* yPlane, int yPitch, uint8_t* uPlane, uint8_t* vPlane, int chromaPitch,
                    int width, int height, uint32_t frame) {
     if (width <= 0 || height <= 0) return;
-    const Square sq = SquareOf(width, height, frame);
-    Yuv* line = new Yuv[width];
+    LineKinds kinds(width, height, frame);
+    const int chromaWidth = (width + 1) / 2;
+    // Per kind: width luma samples, then chromaWidth U and chromaWidth V.
+    const size_t stride = size_t(width) + 2 * size_t(chromaWidth);
+    std::vector<uint8_t> packed(stride * 4);
+    bool done[4] = {false, false, false, false};
     for (int y = 0; y < height; ++y) {
-        ComposeLine(line, width, height, y, frame, sq);
-        uint8_t* out = yPlane + int64_t(y) * yPitch;
-        for (int x = 0; x < width; ++x) out[x] = line[x].y;
-        if ((y & 1) == 0) {
-            uint8_t* u = uPlane + int64_t(y / 2) * chromaPitch;
-            uint8_t* v = vPlane + int64_t(y / 2) * chromaPitch;
-            for (int x = 0; x < width; x += 2) {
-                u[x / 2] = line[x].u;
-                v[x / 2] = line[x].v;
+        const int kind = kinds.KindOf(y);
+        uint8_t* source = packed.data() + size_t(kind) * stride;
+        if (!done[kind]) {
+            const Yuv* line = kinds.Line(kind, y);
+            for (int x = 0; x < width; ++x) source[x] = line[x].y;
+            for (int c = 0; c < chromaWidth; ++c) {
+                source[width + c] = line[2 * c].u;
+                source[width + chromaWidth + c] = line[2 * c].v;
             }
+            done[kind] = true;
+        }
+        std::memcpy(yPlane + int64_t(y) * yPitch, source, size_t(width));
+        if ((y & 1) == 0) {
+            std::memcpy(uPlane + int64_t(y / 2) * chromaPitch, source + width, size_t(chromaWidth));
+            std::memcpy(vPlane + int64_t(y / 2) * chromaPitch, source + width + chromaWidth, size_t(chromaWidth));
         }
     }
-    delete[] line;
 }
 
 bool ReadFrameNumber(const uint8_t* luma, int pitch, int width, int height, bool bottom, uint32_t* frame) {
