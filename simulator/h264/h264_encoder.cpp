@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bit_writer.h"
+#include "byte_scan.h"
 #include "nal_writer.h"
 #include "parameter_sets.h"
 
@@ -25,17 +26,11 @@ constexpr uint32_t kSliceTypeAllI = 7;  // 2 + 5
 
 int MacroblocksFor(int samples) { return (samples + kMbSize - 1) / kMbSize; }
 
-uint64_t Load64(const uint8_t* p) {
-    uint64_t value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
 // Whether `count` samples differ; whole macroblock widths (16 or 8) are
-// compared as 64-bit words instead of through a memcmp call.
+// compared as two or one 64-bit words.
 bool SamplesDiffer(const uint8_t* a, const uint8_t* b, int count) {
-    if (count == 16) return (Load64(a) ^ Load64(b)) | (Load64(a + 8) ^ Load64(b + 8));
-    if (count == 8) return Load64(a) != Load64(b);
+    if (count == 16) return (LoadWord(a) ^ LoadWord(b)) | (LoadWord(a + 8) ^ LoadWord(b + 8));
+    if (count == 8) return LoadWord(a) != LoadWord(b);
     return std::memcmp(a, b, size_t(count)) != 0;
 }
 

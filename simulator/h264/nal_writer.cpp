@@ -1,10 +1,10 @@
 #include "nal_writer.h"
 
-#include <cstring>
+#include "byte_scan.h"
 
 namespace zorv::h264 {
 
-// Runs between zero bytes are copied in bulk (memchr finds the next zero),
+// Runs between zero bytes are copied in bulk (a word scan finds the next zero),
 // so pictures with few zero samples cost about a memcpy.
 void AppendEscaped(std::vector<uint8_t>* out, const uint8_t* rbsp, size_t size) {
     out->reserve(out->size() + size + size / 2 + 4);
@@ -13,8 +13,7 @@ void AppendEscaped(std::vector<uint8_t>* out, const uint8_t* rbsp, size_t size) 
     int zeros = 0;  // zero bytes just written
     while (p < end) {
         if (zeros == 0) {
-            const void* found = std::memchr(p, 0, static_cast<size_t>(end - p));
-            const uint8_t* zero = found ? static_cast<const uint8_t*>(found) : end;
+            const uint8_t* zero = FindZeroByte(p, end);
             out->insert(out->end(), p, zero);
             if (zero == end) break;
             out->push_back(0);

@@ -24,16 +24,25 @@ struct Picture {
     std::vector<uint8_t> y, u, v;
 };
 
-double MedianMicroseconds(int runs, const std::function<void(int)>& work) {
-    std::vector<double> times;
-    work(0);  // warm caches and buffers
-    for (int i = 1; i <= runs; ++i) {
-        const auto start = Clock::now();
-        work(i);
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+// Runs the cases in rounds, one picture of each per round, so that load
+// from other processes affects every case alike; returns the median time
+// of each case in microseconds.
+std::vector<double> InterleavedMedians(int rounds, const std::vector<std::function<void(int)>>& cases) {
+    std::vector<std::vector<double>> times(cases.size());
+    for (int round = 0; round <= rounds; ++round) {
+        for (size_t c = 0; c < cases.size(); ++c) {
+            const auto start = Clock::now();
+            cases[c](round);
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            if (round > 0) times[c].push_back(us);  // round 0 warms caches and buffers
+        }
     }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[size_t(runs / 2)];
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
 }
 
 }  // namespace
@@ -60,34 +69,33 @@ int main(int argc, char** argv) {
         encoder.Encode(p.y.data(), yPitch, p.u.data(), p.v.data(), cPitch, &au);
     };
 
-    const double copyTime = MedianMicroseconds(kRuns, [&](int i) {
-        const Picture& p = frames[size_t(i % kFrames)];
-        std::memcpy(copy.y.data(), p.y.data(), lumaBytes);
-        std::memcpy(copy.u.data(), p.u.data(), chromaBytes);
-        std::memcpy(copy.v.data(), p.v.data(), chromaBytes);
-    });
-
     zorv::h264::EncoderConfig config;
     config.width = width;
     config.height = height;
     config.idrInterval = 1;
     zorv::h264::Encoder idrEncoder(config);
-    size_t idrBytes = 0;
-    const double idrTime = MedianMicroseconds(kRuns, [&](int i) {
-        encode(idrEncoder, frames[size_t(i % kFrames)]);
-        idrBytes = au.size();
-    });
-
     config.idrInterval = 1 << 30;
-    zorv::h264::Encoder pEncoder(config);
-    size_t pBytes = 0;
-    const double pTime = MedianMicroseconds(kRuns, [&](int i) {
-        encode(pEncoder, frames[size_t(i % kFrames)]);  // consecutive pattern frames
-        pBytes = au.size();
-    });
+    zorv::h264::Encoder pEncoder(config), stillEncoder(config);
+    size_t idrBytes = 0, pBytes = 0;
 
-    zorv::h264::Encoder stillEncoder(config);
-    const double stillTime = MedianMicroseconds(kRuns, [&](int) { encode(stillEncoder, frames[0]); });
+    const std::vector<double> t = InterleavedMedians(kRuns, {
+        [&](int i) {
+            const Picture& p = frames[size_t(i % kFrames)];
+            std::memcpy(copy.y.data(), p.y.data(), lumaBytes);
+            std::memcpy(copy.u.data(), p.u.data(), chromaBytes);
+            std::memcpy(copy.v.data(), p.v.data(), chromaBytes);
+        },
+        [&](int i) {
+            encode(idrEncoder, frames[size_t(i % kFrames)]);
+            idrBytes = au.size();
+        },
+        [&](int i) {
+            encode(pEncoder, frames[size_t(i % kFrames)]);  // consecutive pattern frames
+            pBytes = au.size();
+        },
+        [&](int) { encode(stillEncoder, frames[0]); },
+    });
+    const double copyTime = t[0], idrTime = t[1], pTime = t[2], stillTime = t[3];
 
     std::printf("%dx%d, median of %d pictures\n", width, height, kRuns);
     std::printf("  copy of the picture bytes (%zu B): %8.1f us  1.00\n",

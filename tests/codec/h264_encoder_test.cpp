@@ -40,6 +40,42 @@ TEST(EmulationPrevention, EscapesEveryStartCodePrefix) {
     }
 }
 
+// Byte-by-byte reference of emulation prevention.
+Bytes EscapedByteByByte(const Bytes& in) {
+    Bytes out;
+    int zeros = 0;
+    for (uint8_t byte : in) {
+        if (zeros == 2 && byte <= 3) {
+            out.push_back(3);
+            zeros = 0;
+        }
+        out.push_back(byte);
+        zeros = byte == 0 ? zeros + 1 : 0;
+    }
+    if (zeros > 0) out.push_back(3);
+    return out;
+}
+
+// Long runs take the word-at-a-time zero search: zeros at every offset of a
+// word, runs of one to four zeros, data around them.
+TEST(EmulationPrevention, LongPayloadsMatchTheByteByByteRule) {
+    for (size_t length : {7u, 8u, 9u, 15u, 16u, 17u, 40u, 100u}) {
+        for (size_t at = 0; at < length; ++at) {
+            for (size_t run = 1; run <= 4; ++run) {
+                for (uint8_t after : {0x01, 0x03, 0x04, 0xFF}) {
+                    Bytes in(length, 0x55);
+                    for (size_t i = at; i < at + run && i < length; ++i) in[i] = 0;
+                    if (at + run < length) in[at + run] = after;
+                    Bytes out;
+                    AppendEscaped(&out, in.data(), in.size());
+                    ASSERT_EQ(out, EscapedByteByByte(in)) << "length " << length << " zeros at "
+                        << at << " run " << run << " then " << int(after);
+                }
+            }
+        }
+    }
+}
+
 TEST(BitWriter, WritesExpGolombCodes) {
     struct Case {
         const char* id;
