@@ -2,8 +2,9 @@
 
   run(program, settings, stdin)      run PROGRAM.exe under Wine, wait, return a Result
   start(program, settings, stdin)    the same without waiting (screenshots while it runs)
-  Result                             stdout/stderr (text, CRLF folded), exit code mod 256,
-                                     the parsed trace (Result.trace)
+  Result                             stdout/stderr (text, CRLF folded), exit code as Wine
+                                     passes it (exit_code_seen), the parsed trace
+  Running.wait_for_stdout            wait for a text in the output of a running program
   TraceFile / parse_trace / TraceCall the ZORV_SIM_TRACE lines
   pattern_pixels, pattern_yuv        the board's test pattern (mirror of test_pattern.cpp)
   yuyv_plane, yv12_planes            the surfaces the board delivers, byte for byte
@@ -23,6 +24,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 try:
@@ -204,7 +206,8 @@ def program_env(settings=None):
 
 
 class Running:
-    """A program started by start(); wait() gives its Result."""
+    """A program started by start(): its output is collected as it comes, so a test can
+    wait for a text (wait_for_stdout) before it feeds the standard input (wait)."""
 
     def __init__(self, program, settings, stdin, args, trace):
         self.program = program
@@ -216,19 +219,65 @@ class Running:
         self.proc = subprocess.Popen(WINE.split() + [program_path(program)] + list(args),
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      env=program_env(settings))
+        self._out, self._err = bytearray(), bytearray()
+        self._readers = [threading.Thread(target=self._read, args=(self.proc.stdout, self._out), daemon=True),
+                         threading.Thread(target=self._read, args=(self.proc.stderr, self._err), daemon=True)]
+        for reader in self._readers:
+            reader.start()
+
+    @staticmethod
+    def _read(stream, into):
+        for chunk in iter(lambda: stream.read1(65536), b""):
+            into.extend(chunk)
+
+    def stdout_so_far(self):
+        return bytes(self._out).decode("latin-1").replace("\r\n", "\n")
+
+    def wait_for_stdout(self, text, timeout=60.0):
+        """True once the standard output holds text (False after timeout or exit)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if text in self.stdout_so_far():
+                return True
+            if self.proc.poll() is not None:
+                for reader in self._readers:
+                    reader.join(5)
+                return text in self.stdout_so_far()
+            time.sleep(0.05)
+        return False
+
+    def running(self):
+        return self.proc.poll() is None
 
     def wait(self, timeout=120):
+        """Feeds the standard input, waits for the end and returns the Result."""
         try:
-            out, err = self.proc.communicate(self.stdin, timeout=timeout)
+            if self.stdin:
+                self.proc.stdin.write(self.stdin)
+            self.proc.stdin.close()
+        except (BrokenPipeError, OSError):
+            pass
+        try:
+            self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.proc.kill()
-            out, err = self.proc.communicate()
-            raise AssertionError("%s did not end within %d s; stdout tail %r" % (self.program, timeout, out[-500:]))
+            self.proc.wait()
+            raise AssertionError("%s did not end within %d s; stdout tail %r" % (
+                self.program, timeout, bytes(self._out[-500:])))
+        for reader in self._readers:
+            reader.join(30)
         code = self.proc.returncode & 0xFF if self.proc.returncode >= 0 else self.proc.returncode
         trace = self.trace_file.read() if self.trace_file else None
         if self.trace_file:
             self.trace_file.remove()
-        return Result(self.program, out, err, code, trace)
+        return Result(self.program, bytes(self._out), bytes(self._err), code, trace)
+
+
+def exit_code_seen(status):
+    """The exit code a Linux parent sees for a Windows exit code: Wine passes the low 8
+    bits, but 1 when those are 0 and the code is not (0x100 and 0x40000000 give 1)."""
+    status &= 0xFFFFFFFF
+    return (status & 0xFF) or (1 if status else 0)
 
 
 def start(program, settings=None, stdin="\n", args=(), trace=True):

@@ -1,0 +1,186 @@
+"""End-to-end tests of zorvAudioAcquisition under Wine on the simulated board.
+
+Complete runs (ten seconds each, so each checks a lot):
+  default      4096-byte frames of 16-bit PCM at 32000 Hz: every block, the block count, the
+               exact call sequence, the timestamps, C:\\test.pcm exactly the logged bytes, its
+               dominant frequency the board's 1 kHz tone, and the whole stream the tone
+               sample for sample (no frame lost, repeated or reordered).
+  blocked      C:\\test.pcm is a directory: complete log, exit code 0, nothing written;
+               timestamps crossing 2^63 print as large positive numbers.
+  zero-sized   frames of 0 bytes: blocks with size 0, an empty file; failures of
+               ZorvDeleteBoard and ZorvTerminate are ignored (exit code 0, nothing on stderr).
+Failure injection, one short run per library call whose status counts.
+"""
+
+import os
+
+import numpy as np
+
+import tooltest
+from tooltest import zorvtest
+
+PROGRAM = "zorvAudioAcquisition"
+OUTPUT = zorvtest.drive_c("test.pcm")
+TWO63 = 1 << 63
+RATE = 32000
+TONE_HZ = 1000
+TONE_AMPLITUDE = 16384
+
+
+def run_tool(settings, what):
+    tooltest.remove_output(OUTPUT)
+    result = zorvtest.run(PROGRAM, settings)
+    return result, tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
+
+
+def check_blocks(blocks, frame_bytes, first_timestamp, what):
+    """One channel; every frame of the configured size; timestamps from the byte position
+    (two bytes a sample at 32000 Hz)."""
+    assert blocks, "%s: no block" % what
+    channels = {b["channel"] for b in blocks}
+    assert len(channels) == 1, "%s: channels %r" % (what, channels)
+    sizes = {b["size"] for b in blocks}
+    assert sizes == {frame_bytes}, "%s: sizes %r, expected %d" % (what, sizes, frame_bytes)
+    for i, b in enumerate(blocks):
+        expected = first_timestamp + (i * frame_bytes // 2) * 10000000 // RATE
+        assert b["timestamp"] == expected, "%s: block %d timestamp %d, expected %d" % (
+            what, i, b["timestamp"], expected)
+
+
+def check_call_sequence(trace, delivered, context, what):
+    expected = [
+        ("ZorvInitialize", [], None),
+        ("ZorvCreateBoard", ["0"], "B1"),
+        ("ZorvCreateAudioChannel", ["B1", "1", "32000"], "C1"),
+        ("ZorvDeleteBoard", ["B1"], None),
+        ("ZorvRegisterAudioChannelCallback", ["C1", "set", context], None),
+        ("ZorvStartAudioChannel", ["C1"], None),
+        ("ZorvStopAudioChannel", ["C1"], None),
+        ("ZorvDeleteAudioChannel", ["C1"], None),
+        ("ZorvTerminate", [], None),
+    ]
+    actual = [(c.op, c.args, c.out) for c in trace.calls]
+    assert actual == expected, "%s: calls\n%s" % (what, "\n".join(c.line for c in trace.calls))
+    assert all(c.status == 0 for c in trace.calls), "%s: a call failed" % what
+    note = "delivered %d" % delivered
+    assert note in trace.first("ZorvDeleteAudioChannel").notes, "%s: %d blocks but %r" % (
+        what, delivered, trace.first("ZorvDeleteAudioChannel").line)
+    trace.assert_balanced(what)
+
+
+def tone(count):
+    """The board's tone: round-half-away-from-zero of 16384 sin(2 pi 1000 n / 32000)."""
+    n = np.arange(count) % RATE
+    x = TONE_AMPLITUDE * np.sin(2 * np.pi * TONE_HZ * n / RATE)
+    return (np.sign(x) * np.floor(np.abs(x) + 0.5)).astype(np.int32)
+
+
+def test_default_run():
+    what = "default run"
+    frame_bytes = 4096
+    result, blocks = run_tool({}, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, frame_bytes, 0, what)
+    check_call_sequence(result.trace, len(blocks), "set", what)
+
+    with open(OUTPUT, "rb") as f:
+        data = f.read()
+    assert len(data) == sum(b["size"] for b in blocks), "%s: file %d bytes, logged %d" % (
+        what, len(data), sum(b["size"] for b in blocks))
+    samples = np.frombuffer(data, dtype="<i2").astype(np.int32)
+    spectrum = np.abs(np.fft.rfft(samples * np.hanning(samples.size)))
+    peak_hz = np.argmax(spectrum[1:]) * RATE / samples.size + RATE / samples.size
+    assert abs(peak_hz - TONE_HZ) <= 2 * RATE / samples.size, "%s: dominant frequency %.1f Hz" % (what, peak_hz)
+    diff = np.abs(samples - tone(samples.size))
+    assert diff.max() <= 1, "%s: sample %d is %d, the tone has %d" % (
+        what, int(np.argmax(diff)), samples[np.argmax(diff)], tone(samples.size)[np.argmax(diff)])
+    tooltest.check_frame_count(blocks, 2 * RATE / frame_bytes, what)
+
+
+def test_blocked_output():
+    what = "output blocked, timestamps at 2^63"
+    frame_bytes = 1000  # 64 frames a second, 156250 timestamp units each
+    first = TWO63 - 2 * 156250 - 1
+    tooltest.remove_output(OUTPUT)
+    os.makedirs(OUTPUT)
+    try:
+        result = zorvtest.run(PROGRAM, {"AUDIO": frame_bytes, "TIMESTAMP": first})
+        assert os.path.isdir(OUTPUT) and not os.listdir(OUTPUT), "%s: the directory changed" % what
+    finally:
+        tooltest.remove_output(OUTPUT)
+    blocks = tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, frame_bytes, first, what)
+    above = [b for b in blocks if b["timestamp"] >= TWO63]
+    assert len(above) == len(blocks) - 3, "%s: %d of %d at or above 2^63" % (what, len(above), len(blocks))
+    check_call_sequence(result.trace, len(blocks), "null", what)
+    tooltest.check_frame_count(blocks, 2 * RATE / frame_bytes, what)
+
+
+def test_zero_sized_frames():
+    what = "zero-sized frames, ignored failures"
+    result, blocks = run_tool({"AUDIO": 0, "FAIL": "ZorvDeleteBoard=9,ZorvTerminate=300"}, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, 0, 0, what)
+    assert os.path.isfile(OUTPUT) and os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
+    trace = result.trace
+    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvTerminate"], \
+        "%s: %r" % (what, trace.calls)
+    assert trace.count("ZORV_STATUS_DESCRIPTION") == 0, "%s: a description was asked for" % what
+    assert trace.count("ZorvStopAudioChannel") == 1 and trace.count("ZorvDeleteAudioChannel") == 1, \
+        "%s: channel not released" % what
+    # Zero-byte frames are paced like 4096-byte ones.
+    tooltest.check_frame_count(blocks, 2 * RATE / 4096, what)
+
+
+I, B, A, D = "ZorvInitialize", "ZorvCreateBoard", "ZorvCreateAudioChannel", "ZorvDeleteBoard"
+R, S, STOP, DEL, T, DESC = ("ZorvRegisterAudioChannelCallback", "ZorvStartAudioChannel",
+                            "ZorvStopAudioChannel", "ZorvDeleteAudioChannel", "ZorvTerminate",
+                            "ZORV_STATUS_DESCRIPTION")
+# name, op that fails, its status, the calls expected in order, whether C:\test.pcm exists after.
+FAILURES = [
+    ("initialize", I, 11, [I, T, DESC], False),
+    ("create board", B, 2, [I, B, T, DESC], False),
+    ("create channel", A, 300, [I, B, A, D, T, DESC], False),
+    ("register", R, -7, [I, B, A, D, R, STOP, DEL, T, DESC], True),
+    ("start", S, 1 << 30, [I, B, A, D, R, S, STOP, DEL, T, DESC], True),
+]
+
+
+def failure_case(op, status, ops, file_exists, texts, what):
+    tooltest.remove_output(OUTPUT)
+    result = zorvtest.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
+    assert tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what) == [], "%s: blocks logged" % what
+    tooltest.check_failure_run(result, op, status, texts, what)
+    assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)
+    assert os.path.exists(OUTPUT) == file_exists, "%s: file exists: %s" % (what, os.path.exists(OUTPUT))
+    if file_exists:
+        assert os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
+
+
+def no_board_case(texts, what):
+    tooltest.remove_output(OUTPUT)
+    result = zorvtest.run(PROGRAM, {"BOARDS": "none"})
+    assert tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what) == []
+    assert result.stderr == texts[4] + "\n" and result.code == 4, "%s: %r" % (what, result)
+    assert result.trace.ops() == [I, B, T, DESC], "%s: %r" % (what, result.trace.ops())
+    result.trace.assert_balanced(what)
+    assert not os.path.exists(OUTPUT), "%s: a file was created" % what
+
+
+def main():
+    checks = tooltest.Checks()
+    texts = tooltest.status_texts(sorted({case[2] for case in FAILURES} | {4}))
+    for name, op, status, ops, file_exists in FAILURES:
+        checks.case("failure of %s (%s=%d)" % (name, op, status), failure_case, op, status, ops, file_exists,
+                    texts, "failure of %s" % name)
+    checks.case("no board", no_board_case, texts, "no board")
+    checks.case("default run", test_default_run)
+    checks.case("blocked output", test_blocked_output)
+    checks.case("zero-sized frames", test_zero_sized_frames)
+    tooltest.remove_output(OUTPUT)
+    checks.finish()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,197 @@
+"""End-to-end tests of zorvH264Acquisition under Wine on the simulated board.
+
+Complete runs (ten seconds each, so each checks a lot):
+  default      1080p60 HD-SDI: every block, the block count, the exact call sequence, the
+               timestamps, and C:\\test.h264 decoded by ffmpeg picture for picture against
+               the test pattern (MD5 of every decoded picture).
+  blocked      C:\\test.h264 is a directory: complete log, exit code 0, nothing written;
+               timestamps crossing 2^63 print as large positive numbers.
+  zero-sized   0x0 signal: blocks with size 0, an empty file; failures of ZorvDeleteBoard
+               and ZorvTerminate are ignored (exit code 0, nothing on stderr).
+Failure injection, one short run per library call whose status counts.
+"""
+
+import hashlib
+import os
+import subprocess
+
+import tooltest
+from tooltest import zorvtest
+
+PROGRAM = "zorvH264Acquisition"
+OUTPUT = zorvtest.drive_c("test.h264")
+TWO63 = 1 << 63
+
+
+def run_tool(settings, what):
+    tooltest.remove_output(OUTPUT)
+    result = zorvtest.run(PROGRAM, settings)
+    return result, tooltest.parse_log(result, tooltest.H264_FORMATS, what)
+
+
+def check_blocks(blocks, width, height, what):
+    """Same channel and pitch in every block; H.264 format, the signal's size; no negative
+    size."""
+    assert blocks, "%s: no block" % what
+    for key in ("channel", "pitch"):
+        values = {b[key] for b in blocks}
+        assert len(values) == 1, "%s: %s values %r" % (what, key, values)
+    for i, b in enumerate(blocks):
+        assert b["format"] == "H264", "%s: block %d format %s" % (what, i, b["format"])
+        assert (b["width"], b["height"]) == (width, height), \
+            "%s: block %d resolution %dx%d" % (what, i, b["width"], b["height"])
+        assert b["size"] >= 0, "%s: block %d size %d" % (what, i, b["size"])
+
+
+def check_call_sequence(trace, delivered, what, context="set"):
+    expected = [
+        ("ZorvInitialize", [], None),
+        ("ZorvCreateBoard", ["0"], "B1"),
+        ("ZorvCreateVideoChannel", ["B1", "4", "0", "0", "2"], "C1"),
+        ("ZorvSetVideoChannelCompressionParameters", ["C1", "0", "1", "0", "6000", "50"], None),
+        ("ZorvDeleteBoard", ["B1"], None),
+        ("ZorvRegisterVideoChannelCallback", ["C1", "set", context], None),
+        ("ZorvStartVideoChannel", ["C1"], None),
+        ("ZorvStopVideoChannel", ["C1"], None),
+        ("ZorvDeleteVideoChannel", ["C1"], None),
+        ("ZorvTerminate", [], None),
+    ]
+    actual = [(c.op, c.args, c.out) for c in trace.calls]
+    assert actual == expected, "%s: calls\n%s\nexpected\n%s" % (what, "\n".join(c.line for c in trace.calls), expected)
+    assert all(c.status == 0 for c in trace.calls), "%s: a call failed: %r" % (what, trace.calls)
+    assert "delivered %d" % delivered in trace.first("ZorvDeleteVideoChannel").notes, \
+        "%s: %d blocks but %r" % (what, delivered, trace.first("ZorvDeleteVideoChannel").line)
+    trace.assert_balanced(what)
+
+
+def decoded_md5s(path):
+    proc = subprocess.run(["ffmpeg", "-v", "error", "-f", "h264", "-i", path, "-pix_fmt", "yuv420p",
+                           "-f", "framemd5", "-"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert proc.returncode == 0 and not proc.stderr.strip(), "ffmpeg: %s" % proc.stderr
+    return [line.split(",")[-1].strip() for line in proc.stdout.splitlines() if line and not line.startswith("#")]
+
+
+def pattern_md5(width, height, frame):
+    y, v, u = zorvtest.yv12_planes(width, height, frame)
+    return hashlib.md5(y.tobytes() + u.tobytes() + v.tobytes()).hexdigest()
+
+
+def test_default_run():
+    what = "default run"
+    width, height, fps = 1920, 1080, 60
+    result, blocks = run_tool({}, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, width, height, what)
+    step = 1e7 / fps
+    tooltest.check_timestamps(blocks[:1], 0, step, what)
+    for prev, cur in zip(blocks, blocks[1:]):
+        assert cur["timestamp"] > prev["timestamp"], "%s: timestamps %d then %d" % (
+            what, prev["timestamp"], cur["timestamp"])
+    check_call_sequence(result.trace, len(blocks), what)
+
+    # The file is every access unit in order, nothing else.
+    assert os.path.getsize(OUTPUT) == sum(b["size"] for b in blocks), "%s: file %d bytes, logged %d" % (
+        what, os.path.getsize(OUTPUT), sum(b["size"] for b in blocks))
+    md5s = decoded_md5s(OUTPUT)
+    assert len(md5s) == len(blocks), "%s: %d pictures decoded, %d blocks" % (what, len(md5s), len(blocks))
+    # The frame number of each picture follows from its timestamp.
+    for i, (b, md5) in enumerate(zip(blocks, md5s)):
+        frame = round(b["timestamp"] / step)
+        assert md5 == pattern_md5(width, height, frame), "%s: picture %d (frame %d) differs from the pattern" % (
+            what, i, frame)
+    tooltest.check_frame_count(blocks, fps, what)
+
+
+def test_blocked_output():
+    what = "output blocked, timestamps at 2^63"
+    fps = 30
+    step = 1e7 / fps
+    first = TWO63 - 2 * int(step) - 2
+    tooltest.remove_output(OUTPUT)
+    os.makedirs(OUTPUT)
+    try:
+        result = zorvtest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
+        assert os.path.isdir(OUTPUT) and not os.listdir(OUTPUT), "%s: the directory changed" % what
+    finally:
+        tooltest.remove_output(OUTPUT)
+    blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, 320, 240, what)
+    tooltest.check_frame_count(blocks, fps, what)
+    assert blocks[0]["timestamp"] == first, "%s: first timestamp %d, expected %d" % (what, blocks[0]["timestamp"], first)
+    above = [b["timestamp"] for b in blocks if b["timestamp"] >= TWO63]
+    assert len(above) >= len(blocks) - 3, "%s: only %d timestamps at or above 2^63" % (what, len(above))
+    assert all(b["timestamp"] < 1 << 64 for b in blocks), "%s: timestamp beyond 64 bits" % what
+    check_call_sequence(result.trace, len(blocks), what, context="null")
+
+
+def test_zero_sized_surfaces():
+    what = "zero-sized surfaces, ignored failures"
+    result, blocks = run_tool({"VIDEO": "4:0x0@30", "FAIL": "ZorvDeleteBoard=9,ZorvTerminate=300"}, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, 0, 0, what)
+    assert all(b["size"] == 0 for b in blocks), "%s: sizes %r" % (what, {b["size"] for b in blocks})
+    tooltest.check_frame_count(blocks, 30, what)
+    assert os.path.isfile(OUTPUT) and os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
+    trace = result.trace
+    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvTerminate"], \
+        "%s: %r" % (what, trace.calls)
+    assert trace.count("ZORV_STATUS_DESCRIPTION") == 0, "%s: a description was asked for" % what
+    assert trace.count("ZorvStopVideoChannel") == 1 and trace.count("ZorvDeleteVideoChannel") == 1, \
+        "%s: channel not released" % what
+
+
+# op that fails, its status, the calls expected (in order), whether C:\test.h264 exists after.
+I, B, V, P, D = ("ZorvInitialize", "ZorvCreateBoard", "ZorvCreateVideoChannel",
+                 "ZorvSetVideoChannelCompressionParameters", "ZorvDeleteBoard")
+R, S, STOP, DEL, T, DESC = ("ZorvRegisterVideoChannelCallback", "ZorvStartVideoChannel",
+                            "ZorvStopVideoChannel", "ZorvDeleteVideoChannel", "ZorvTerminate",
+                            "ZORV_STATUS_DESCRIPTION")
+FAILURES = [
+    ("initialize", I, 1, [I, T, DESC], False),
+    ("create board", B, 4, [I, B, T, DESC], False),
+    ("create channel", V, 300, [I, B, V, D, T, DESC], False),
+    ("compression", P, 9, [I, B, V, P, D, STOP, DEL, T, DESC], False),
+    ("register", R, -1, [I, B, V, P, D, R, STOP, DEL, T, DESC], True),
+    ("start", S, 0x7FFFFFFF, [I, B, V, P, D, R, S, STOP, DEL, T, DESC], True),
+]
+
+
+def failure_case(op, status, ops, file_exists, texts, what):
+    tooltest.remove_output(OUTPUT)
+    result = zorvtest.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
+    blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
+    assert blocks == [], "%s: %d blocks logged" % (what, len(blocks))
+    tooltest.check_failure_run(result, op, status, texts, what)
+    assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)
+    assert os.path.exists(OUTPUT) == file_exists, "%s: file exists: %s" % (what, os.path.exists(OUTPUT))
+    if file_exists:
+        assert os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
+
+
+def no_board_case(texts, what):
+    tooltest.remove_output(OUTPUT)
+    result = zorvtest.run(PROGRAM, {"BOARDS": "none"})
+    assert tooltest.parse_log(result, tooltest.H264_FORMATS, what) == []
+    assert result.stderr == texts[4] + "\n" and result.code == 4, "%s: %r" % (what, result)
+    assert result.trace.ops() == [I, B, T, DESC], "%s: %r" % (what, result.trace.ops())
+    result.trace.assert_balanced(what)
+    assert not os.path.exists(OUTPUT), "%s: a file was created" % what
+
+
+def main():
+    checks = tooltest.Checks()
+    texts = tooltest.status_texts(sorted({case[2] for case in FAILURES} | {4}))
+    for name, op, status, ops, file_exists in FAILURES:
+        checks.case("failure of %s (%s=%d)" % (name, op, status), failure_case, op, status, ops, file_exists,
+                    texts, "failure of %s" % name)
+    checks.case("no board", no_board_case, texts, "no board")
+    checks.case("default run", test_default_run)
+    checks.case("blocked output", test_blocked_output)
+    checks.case("zero-sized surfaces", test_zero_sized_surfaces)
+    tooltest.remove_output(OUTPUT)
+    checks.finish()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,178 @@
+"""What the end-to-end tests of the three console tools share: the exact log formats, the
+failure-injection table runner, the library's status texts and small checks.
+
+The log of a run is parsed completely: every block must match its format exactly and the
+output must end with the prompt; anything else fails with the position of the first stray
+byte.
+"""
+
+import os
+import re
+import shutil
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import ui  # noqa: E402
+import zorvtest  # noqa: E402
+
+PROMPT = "\nPress Enter to Continue...\n"
+POINTER = r"[0-9A-F]{8}"  # the Microsoft C runtime's %p on 32 bits
+INT = r"-?\d+"
+U64 = r"\d+"
+
+H264_BLOCK = re.compile(
+    r"Callback for Video channel (?P<channel>%(P)s)\n"
+    r"  Surface data @ (?P<data>%(P)s)\n"
+    r"          size = (?P<size>%(I)s)\n"
+    r"          resolution = (?P<width>%(I)s)x(?P<height>%(I)s)\n"
+    r"          pitch = (?P<pitch>%(I)s)\n"
+    r"          timestamp = (?P<timestamp>%(U)s)\n"
+    r"          format = (?P<format>H264|Unknown)\n"
+    r"\n" % {"P": POINTER, "I": INT, "U": U64})
+
+AUDIO_BLOCK = re.compile(
+    r"Callback for audio channel (?P<channel>%(P)s)\n"
+    r"  Frame data @ (?P<data>%(P)s)\n"
+    r"        size = (?P<size>%(I)s)\n"
+    r"        timestamp = (?P<timestamp>%(U)s)\n"
+    r"\n" % {"P": POINTER, "I": INT, "U": U64})
+
+YUYV_BLOCK = re.compile(
+    r"Callback for Video channel (?P<channel>%(P)s)\n"
+    r"  Surface data @ (?P<data>%(P)s)\n"
+    r"          size = (?P<size>%(I)s)\n"
+    r"          resolution = (?P<width>%(I)s)x(?P<height>%(I)s)\n"
+    r"          pitch = (?P<pitch>%(I)s)\n"
+    r"          timestamp = (?P<timestamp>%(U)s)\n"
+    r"          format = (?P<format>YUYV)\n"
+    r"\n" % {"P": POINTER, "I": INT, "U": U64})
+
+YV12_BLOCK = re.compile(
+    r"Callback for Video channel (?P<channel>%(P)s)\n"
+    r"  Surface data @ (?P<data>%(P)s), (?P<data1>%(P)s), (?P<data2>%(P)s)\n"
+    r"          sizes = (?P<size>%(I)s), (?P<size1>%(I)s), (?P<size2>%(I)s)\n"
+    r"          resolution = (?P<width>%(I)s)x(?P<height>%(I)s)\n"
+    r"          pitches = (?P<pitch>%(I)s), (?P<pitch1>%(I)s), (?P<pitch2>%(I)s)\n"
+    r"          timestamp = (?P<timestamp>%(U)s)\n"
+    r"          format = (?P<format>YV12)\n"
+    r"\n" % {"P": POINTER, "I": INT, "U": U64})
+
+UNKNOWN_BLOCK = re.compile(r"          format = (?P<format>Unknown)\n\n")
+
+H264_FORMATS = [H264_BLOCK]
+AUDIO_FORMATS = [AUDIO_BLOCK]
+YUV_FORMATS = [YUYV_BLOCK, YV12_BLOCK, UNKNOWN_BLOCK]
+
+
+def _value(key, text):
+    if key in ("channel", "data", "data1", "data2"):
+        return int(text, 16)
+    if key == "format":
+        return text
+    return int(text)
+
+
+def parse_log(result, formats, what):
+    """The blocks of a run's standard output (dicts of typed values), checking that the
+    output is exactly blocks in those formats followed by the prompt, and that the C
+    runtime wrote every line end as CRLF (text mode) and nothing else."""
+    raw = result.stdout_raw.decode("latin-1")
+    assert "\r" not in raw.replace("\r\n", ""), "%s: stray CR in stdout" % what
+    assert raw.replace("\r\n", "\n").count("\n") == raw.count("\r\n"), "%s: bare LF in stdout" % what
+    text = result.stdout
+    blocks, pos = [], 0
+    while True:
+        for fmt in formats:
+            m = fmt.match(text, pos)
+            if m:
+                blocks.append({k: _value(k, v) for k, v in m.groupdict().items()})
+                pos = m.end()
+                break
+        else:
+            break
+    rest = text[pos:]
+    assert rest == PROMPT, "%s: after %d blocks, stdout has %r instead of the prompt" % (
+        what, len(blocks), rest[:300])
+    return blocks
+
+
+def check_frame_count(blocks, fps, what, seconds=10.0):
+    """Ten seconds at fps, within a tolerance that allows for a loaded machine."""
+    expected = seconds * fps
+    assert 0.85 * expected - 2 <= len(blocks) <= 1.03 * expected + 3, \
+        "%s: %d blocks, expected about %.1f" % (what, len(blocks), expected)
+
+
+def check_timestamps(blocks, first, step, what):
+    """Timestamps first, first + step, ... (step may be fractional: each within 1)."""
+    for i, b in enumerate(blocks):
+        expected = first + int(i * step)
+        assert abs(b["timestamp"] - expected) <= 1, "%s: block %d timestamp %d, expected %d" % (
+            what, i, b["timestamp"], expected)
+
+
+def status_texts(statuses):
+    """ZORV_STATUS_DESCRIPTION of each status, asked of zorv.dll itself (the UI driver)."""
+    with ui.Driver() as driver:
+        return {s: driver.call("describe", s)[0] for s in statuses}
+
+
+exit_code_of = zorvtest.exit_code_seen
+
+
+def remove_output(path):
+    """Removes the tool's output file (or a directory put in its place)."""
+    if os.path.isdir(path):
+        shutil.rmtree(path)
+    elif os.path.exists(path):
+        os.unlink(path)
+
+
+def call_args(trace, op):
+    return [c.args for c in trace.calls if c.op == op]
+
+
+def check_failure_run(result, op, status, texts, what):
+    """What every tool shows after the injected failure of op with status: the description
+    on stderr, the status as exit code, the injected call once, ZORV_STATUS_DESCRIPTION of
+    that status, and nothing unbalanced.  The library flags the ZorvTerminate that follows
+    a failed ZorvInitialize (which every program makes) as a terminate without initialise;
+    that one line is expected there."""
+    assert result.stderr == texts[status] + "\n", "%s: stderr %r, expected %r" % (
+        what, result.stderr, texts[status] + "\n")
+    assert result.code == exit_code_of(status), "%s: exit code %d, expected %d" % (
+        what, result.code, exit_code_of(status))
+    trace = result.trace
+    injected = [c for c in trace.calls if c.injected]
+    assert [c.op for c in injected] == [op] and injected[0].status == status, \
+        "%s: injected calls %r" % (what, injected)
+    described = [c.args for c in trace.calls if c.op == "ZORV_STATUS_DESCRIPTION"]
+    assert described == [[str(status)]], "%s: descriptions asked for %r" % (what, described)
+    if op == "ZorvInitialize":
+        assert trace.misuse == ["ZorvTerminate without ZorvInitialize"], "%s: misuse %r" % (what, trace.misuse)
+        trace.misuse = []
+    trace.assert_balanced(what)
+    assert trace.count("ZorvTerminate") == 1, "%s: ZorvTerminate x%d" % (what, trace.count("ZorvTerminate"))
+    assert trace.ops()[-2:] == ["ZorvTerminate", "ZORV_STATUS_DESCRIPTION"], "%s: trace ends %r" % (
+        what, trace.calls[-2:])
+
+
+class Checks:
+    """Collects failures of table cases so that one run reports every failing case."""
+
+    def __init__(self):
+        self.failures = []
+
+    def case(self, what, function, *args):
+        try:
+            function(*args)
+            print("ok   %s" % what)
+        except AssertionError as e:
+            print("FAIL %s: %s" % (what, e))
+            self.failures.append(what)
+
+    def finish(self):
+        if self.failures:
+            print("%d failing: %s" % (len(self.failures), ", ".join(self.failures)))
+            sys.exit(1)
+        print("all passed")

@@ -1,0 +1,255 @@
+"""End-to-end tests of zorvYuvAcquisition under Wine on the simulated board.
+
+Complete runs (ten seconds each, so each checks a lot):
+  yv12       default DVI-D signal (1280x720@60, YV12): while it runs, the preview window's
+             class, styles and geometry (popup at 50,50, outer size = resolution, as Win32
+             and X see it) and a screenshot of its client area against the pattern through
+             the BT.601 formula (colour bars and the frame-number band); afterwards every
+             block, the block count, the exact call sequence; the prompt waits for Enter.
+  yuyv       640x480@30 YUYV with timestamps crossing 2^63: the YUYV branch, its log, its
+             picture and geometry.
+  unknown    format code 7: blocks of the unrecognised-format line only, the window stays
+             unpainted.
+  zero       0x0 YV12 surfaces with ignored failures of ZorvDeleteBoard and ZorvTerminate.
+  (unknown and zero run at the same time.)
+Failure injection, one short run per library call whose status counts.
+
+Not tested: the "Window Registration Failed!" and "Window Creation Failed!" paths.  Nothing
+the simulated board can be set to makes RegisterClassExA or CreateWindowExA fail under Wine
+(sizes up to 8192 lines and columns, and 0x0, all give a window).  The message box watcher
+below would close such a box and fail the run that showed it.
+"""
+
+import time
+
+import numpy as np
+
+import tooltest
+from tooltest import ui, zorvtest
+
+PROGRAM = "zorvYuvAcquisition"
+TITLE = "ZORV Test Window"
+CLASS = "zorvTestWindowClass"
+TWO63 = 1 << 63
+
+WS_POPUP, WS_VISIBLE, WS_BORDER = 0x80000000, 0x10000000, 0x00800000
+WS_DLGFRAME, WS_SYSMENU, WS_THICKFRAME, WS_CHILD = 0x00400000, 0x00080000, 0x00040000, 0x40000000
+WS_EX_CLIENTEDGE = 0x200
+
+
+def no_message_box(what):
+    """Closes any "Error!" box (so the run can end) and fails if there was one."""
+    boxes = zorvtest.find_windows("^Error!$")
+    for _ in boxes:
+        zorvtest.close_message_box("Error!", timeout=1)
+    assert not boxes, "%s: a message box \"Error!\" appeared" % what
+
+
+def check_window(driver, width, height, what):
+    """The preview window: class, title, popup styles, position and outer size."""
+    hwnd = driver.find(TITLE, timeout=30)
+    info = driver.info(hwnd)
+    assert info.cls == CLASS, "%s: class %r" % (what, info.cls)
+    assert info.style & (WS_POPUP | WS_BORDER | WS_VISIBLE) == WS_POPUP | WS_BORDER | WS_VISIBLE, \
+        "%s: style %08X lacks popup, border or visible" % (what, info.style)
+    assert info.style & (WS_DLGFRAME | WS_SYSMENU | WS_THICKFRAME | WS_CHILD) == 0, \
+        "%s: style %08X has a caption, system menu, sizing frame or child bit" % (what, info.style)
+    assert info.exstyle & WS_EX_CLIENTEDGE, "%s: exstyle %08X" % (what, info.exstyle)
+    assert driver.rect(hwnd) == (50, 50, 50 + width, 50 + height), "%s: window rectangle %r" % (
+        what, driver.rect(hwnd))
+    x_window = zorvtest.wait_for_window("^%s$" % TITLE, timeout=5)
+    assert x_window is not None, "%s: no X window" % what
+    assert zorvtest.window_geometry(x_window) == (50, 50, width, height), "%s: X geometry %r" % (
+        what, zorvtest.window_geometry(x_window))
+    return hwnd
+
+
+def client_shot(driver, hwnd):
+    client = driver.client(hwnd)
+    return zorvtest.screenshot(client.x, client.y, client.width, client.height)
+
+
+def check_picture(driver, hwnd, width, height, fmt, what):
+    """The client area shows the pattern of the surface through the conversion formula, its
+    right and bottom edges clipped by the border: the colour bars exactly (rows that every
+    frame shares) and a frame-number band that is one frame's band exactly."""
+    shot = client_shot(driver, hwnd)
+    ch, cw = shot.shape[:2]
+    assert 0 < cw < width and 0 < ch < height, "%s: client %dx%d for a %dx%d window" % (what, cw, ch, width, height)
+    expected = zorvtest.pattern_rgb(width, height, 0, fmt)[:ch, :cw]
+    band = zorvtest.band_height(height)
+    _, square_y, square = zorvtest.square_of(width, height, 0)
+    bars = np.r_[band:square_y, square_y + square:min(ch, height - band)]
+    zorvtest.assert_pictures_equal(shot[bars], expected[bars], "%s: colour bars" % what)
+    # The top band: read the frame number it shows (red channel, 254 or 0), then the whole
+    # band must be that frame's.
+    frame = zorvtest.read_frame_number(_band_luma(shot, width, height))
+    assert frame is not None and frame < 2000, "%s: frame number %r in the band" % (what, frame)
+    zorvtest.assert_pictures_equal(shot[:band], zorvtest.pattern_rgb(width, height, frame, fmt)[:band, :cw],
+                                   "%s: band of frame %d" % (what, frame))
+    return frame
+
+
+def _band_luma(shot, width, height):
+    """A luma-like picture of the surface's size for read_frame_number: the red channel of
+    the screenshot (the cells are RGB 254 or 0), padded where the border clipped it."""
+    luma = np.zeros((height, width), dtype=np.uint8)
+    rows, cols = min(height, shot.shape[0]), min(width, shot.shape[1])
+    luma[:rows, :cols] = shot[:rows, :cols, 0]
+    return luma
+
+
+def check_log(result, fmt, width, height, fps, first, what):
+    formats = [tooltest.YV12_BLOCK if fmt == "yv12" else tooltest.YUYV_BLOCK]
+    blocks = tooltest.parse_log(result, formats, what)
+    assert blocks, "%s: no block" % what
+    assert len({b["channel"] for b in blocks}) == 1, "%s: several channels" % what
+    if fmt == "yv12":
+        luma, chroma = zorvtest.yv12_pitches(width)
+        layout = (luma, chroma, chroma, luma * height, chroma * ((height + 1) // 2), chroma * ((height + 1) // 2))
+        keys = ("pitch", "pitch1", "pitch2", "size", "size1", "size2")
+    else:
+        layout, keys = (2 * width, 2 * width * height), ("pitch", "size")
+    for i, b in enumerate(blocks):
+        assert (b["width"], b["height"]) == (width, height), "%s: block %d resolution" % (what, i)
+        assert tuple(b[k] for k in keys) == layout, "%s: block %d pitches and sizes %r, expected %r" % (
+            what, i, tuple(b[k] for k in keys), layout)
+    tooltest.check_timestamps(blocks, first, 1e7 / fps, what)
+    return blocks
+
+
+def check_call_sequence(trace, width, height, delivered, what):
+    expected = [
+        ("ZorvInitialize", [], None),
+        ("ZorvCreateBoard", ["0"], "B1"),
+        ("ZorvCreateVideoChannel", ["B1", "1", "0", "0", "-1"], "C1"),
+        ("ZorvDeleteBoard", ["B1"], None),
+        ("ZorvRegisterVideoChannelCallback", ["C1", "set", "null"], None),
+        ("ZorvGetVideoChannelResolution", ["C1"], "%dx%d" % (width, height)),
+        ("ZorvStartVideoChannel", ["C1"], None),
+        ("ZorvStopVideoChannel", ["C1"], None),
+        ("ZorvDeleteVideoChannel", ["C1"], None),
+        ("ZorvTerminate", [], None),
+    ]
+    actual = [(c.op, c.args, c.out) for c in trace.calls]
+    assert actual == expected, "%s: calls\n%s" % (what, "\n".join(c.line for c in trace.calls))
+    assert all(c.status == 0 for c in trace.calls), "%s: a call failed" % what
+    assert "delivered %d" % delivered in trace.first("ZorvDeleteVideoChannel").notes, \
+        "%s: %d blocks, %r" % (what, delivered, trace.first("ZorvDeleteVideoChannel").line)
+    trace.assert_balanced(what)
+
+
+def finish(running, what):
+    """Waits for the prompt, checks that the program then waits for Enter and that the
+    preview window is gone, and feeds Enter."""
+    assert running.wait_for_stdout(tooltest.PROMPT, timeout=60), "%s: no prompt" % what
+    time.sleep(1.0)
+    assert running.running(), "%s: ended without waiting for Enter" % what
+    assert not zorvtest.find_windows("^%s$" % TITLE), "%s: the preview window outlives the run" % what
+    return running.wait()
+
+
+def complete_run(settings, fmt, width, height, fps, first, what):
+    running = zorvtest.start(PROGRAM, settings)
+    try:
+        with ui.Driver() as driver:
+            hwnd = check_window(driver, width, height, what)
+            time.sleep(2.0)  # frames keep coming; any one of them will do
+            no_message_box(what)
+            check_picture(driver, hwnd, width, height, fmt, what)
+    finally:
+        result = finish(running, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    blocks = check_log(result, fmt, width, height, fps, first, what)
+    check_call_sequence(result.trace, width, height, len(blocks), what)
+    tooltest.check_frame_count(blocks, fps, what)
+
+
+def test_yv12_default():
+    complete_run({}, "yv12", 1280, 720, 60, 0, "YV12 default run")
+
+
+def test_yuyv_at_2_63():
+    first = TWO63 - 2 * 333333 - 5
+    complete_run({"VIDEO": "1:640x480@30/yuyv", "TIMESTAMP": first}, "yuyv", 640, 480, 30, first,
+                 "YUYV run at 2^63")
+
+
+def test_unknown_and_zero_sized():
+    unknown = zorvtest.start(PROGRAM, {"VIDEO": "1:320x240@30/7"})
+    zero = zorvtest.start(PROGRAM, {"VIDEO": "1:0x0@30/yv12", "FAIL": "ZorvDeleteBoard=9,ZorvTerminate=300"})
+    try:
+        with ui.Driver() as driver:
+            hwnds = driver.find_all(TITLE)
+            deadline = time.time() + 30
+            while len(hwnds) < 2 and time.time() < deadline:
+                time.sleep(0.2)
+                hwnds = driver.find_all(TITLE)
+            assert len(hwnds) == 2, "unknown/zero: %d preview windows" % len(hwnds)
+            sizes = sorted((r[2] - r[0], r[3] - r[1]) for r in (driver.rect(h) for h in hwnds))
+            assert sizes == [(0, 0), (320, 240)], "unknown/zero: window sizes %r" % sizes
+            time.sleep(2.0)
+            no_message_box("unknown/zero")
+            big = next(h for h in hwnds if driver.rect(h)[2] - driver.rect(h)[0] == 320)
+            shot = client_shot(driver, big)
+            colours = np.unique(shot.reshape(-1, 3), axis=0)
+            assert len(colours) == 1, "unknown format: the window was painted (%d colours)" % len(colours)
+    finally:
+        unknown_result = finish(unknown, "unknown format")
+        zero_result = finish(zero, "zero-sized")
+
+    what = "unknown format"
+    blocks = tooltest.parse_log(unknown_result, [tooltest.UNKNOWN_BLOCK], what)
+    assert unknown_result.code == 0 and unknown_result.stderr == "", "%s: %r" % (what, unknown_result)
+    check_call_sequence(unknown_result.trace, 320, 240, len(blocks), what)
+    tooltest.check_frame_count(blocks, 30, what)
+
+    what = "zero-sized"
+    assert zero_result.code == 0 and zero_result.stderr == "", "%s: %r" % (what, zero_result)
+    blocks = check_log(zero_result, "yv12", 0, 0, 30, 0, what)
+    assert all(b["size"] == b["size1"] == b["size2"] == 0 for b in blocks), "%s: sizes not 0" % what
+    trace = zero_result.trace
+    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvTerminate"], "%s: %r" % (
+        what, trace.calls)
+    assert trace.count("ZORV_STATUS_DESCRIPTION") == 0, "%s: a description was asked for" % what
+    assert trace.count("ZorvStopVideoChannel") == 1 and trace.count("ZorvDeleteVideoChannel") == 1, \
+        "%s: channel not released" % what
+    tooltest.check_frame_count(blocks, 30, what)
+
+
+I, B, V, D = "ZorvInitialize", "ZorvCreateBoard", "ZorvCreateVideoChannel", "ZorvDeleteBoard"
+R, G, S = "ZorvRegisterVideoChannelCallback", "ZorvGetVideoChannelResolution", "ZorvStartVideoChannel"
+STOP, DEL, T, DESC = "ZorvStopVideoChannel", "ZorvDeleteVideoChannel", "ZorvTerminate", "ZORV_STATUS_DESCRIPTION"
+# name, op that fails, its status, the calls expected in order.
+FAILURES = [
+    ("initialize", I, 1, [I, T, DESC]),
+    ("create board", B, 4, [I, B, T, DESC]),
+    ("create channel", V, 0x100, [I, B, V, D, T, DESC]),
+    ("register", R, 2, [I, B, V, D, R, STOP, DEL, T, DESC]),
+    ("resolution", G, -3, [I, B, V, D, R, G, STOP, DEL, T, DESC]),
+    ("start", S, 555, [I, B, V, D, R, G, S, STOP, DEL, T, DESC]),
+]
+
+
+def failure_case(op, status, ops, texts, what):
+    result = zorvtest.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
+    assert tooltest.parse_log(result, tooltest.YUV_FORMATS, what) == [], "%s: blocks logged" % what
+    tooltest.check_failure_run(result, op, status, texts, what)
+    assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)
+    no_message_box(what)
+
+
+def main():
+    checks = tooltest.Checks()
+    texts = tooltest.status_texts(sorted({case[2] for case in FAILURES}))
+    for name, op, status, ops in FAILURES:
+        checks.case("failure of %s (%s=%d)" % (name, op, status), failure_case, op, status, ops, texts,
+                    "failure of %s" % name)
+    checks.case("YV12 default run", test_yv12_default)
+    checks.case("YUYV run at 2^63", test_yuyv_at_2_63)
+    checks.case("unknown format and zero-sized surfaces", test_unknown_and_zero_sized)
+    checks.finish()
+
+
+if __name__ == "__main__":
+    main()
