@@ -3,7 +3,8 @@
 // Converts a YUYV or YV12 surface (layouts of zorv.h: YUYV lines packed,
 // 2 * width bytes; YV12 lines raised to 16-byte multiples, plane 1 V, plane 2
 // U) to RGB with the BT.601 studio-range formula the viewers paint with, and
-// encodes it as a baseline JPEG.  The file is written under a temporary name
+// encodes it as a baseline JPEG with Debian's stb_image_write (4:2:0 chroma
+// up to quality 90, 4:4:4 above).  The file is written under a temporary name
 // in the target's folder and renamed over `path`, so that `path` holds either
 // its previous content or the whole new file, never a part of one.
 #pragma once
