@@ -13,9 +13,8 @@ namespace {
 
 constexpr int kMaxJpegSide = 65535;  // the frame header holds 16-bit sizes
 
+// Size and planes of a YUYV or YV12 surface.
 ZORV_STATUS CheckSurface(const ZORV_SURFACE& surface) {
-    if (surface.format != ZORV_FORMAT_YUYV && surface.format != ZORV_FORMAT_YV12)
-        return ZORV_STATUS_INVALID_FORMAT;
     int64_t required[3];
     if (surface.width > kMaxJpegSide || surface.height > kMaxJpegSide ||
         !RequiredPlaneSizes(surface, required))
@@ -38,6 +37,8 @@ void WriteToFile(void* context, const void* data, size_t size) {
 
 ZORV_STATUS SaveSurface(const char* path, const ZORV_SURFACE& surface, int quality) {
     if (!path || !*path) return ZORV_STATUS_NULL_POINTER;
+    if (surface.format != ZORV_FORMAT_YUYV && surface.format != ZORV_FORMAT_YV12)
+        return ZORV_STATUS_INVALID_FORMAT;
     if (quality < 1 || quality > 100) return ZORV_STATUS_INVALID_QUALITY;
     const ZORV_STATUS status = CheckSurface(surface);
     if (status != ZORV_STATUS_SUCCESS) return status;

@@ -13,7 +13,8 @@
 
 namespace zorv::jpeg {
 
-// Returns ZORV_STATUS_SUCCESS, or without writing anything:
+// Returns ZORV_STATUS_SUCCESS, or without writing anything (checked in
+// this order: path, format, quality, size, planes):
 //   ZORV_STATUS_NULL_POINTER    path null or empty, a plane the format needs is null;
 //   ZORV_STATUS_INVALID_FORMAT  format other than YUYV or YV12;
 //   ZORV_STATUS_INVALID_QUALITY quality outside 1..100;

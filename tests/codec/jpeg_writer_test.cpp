@@ -78,6 +78,7 @@ TEST_F(JpegWriter, FailuresWriteNothing) {
         {"quality 101", ZORV_FORMAT_YV12, 16, 16, nothing, 101, ZORV_STATUS_INVALID_QUALITY},
         {"quality -75", ZORV_FORMAT_YV12, 16, 16, nothing, -75, ZORV_STATUS_INVALID_QUALITY},
         {"H.264 surface", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_H264; }, 75, ZORV_STATUS_INVALID_FORMAT},
+        {"H.264 surface and quality 0", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_H264; }, 0, ZORV_STATUS_INVALID_FORMAT},
         {"unknown format 3", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->format = 3; }, 75, ZORV_STATUS_INVALID_FORMAT},
         {"format ANY", ZORV_FORMAT_YV12, 16, 16, [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_ANY; }, 75, ZORV_STATUS_INVALID_FORMAT},
         {"width 0", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->width = 0; }, 75, ZORV_STATUS_INVALID_SIZE},
