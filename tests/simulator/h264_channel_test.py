@@ -1,0 +1,73 @@
+"""An H.264 channel of zorv.dll end to end: the access units its surfaces
+carry, written to a file in delivery order, decode with ffmpeg to exactly the
+test pattern, frame after frame, with the signal's frame rate; the surface
+records carry width, height, pitch 0, format 2 and the frame clock's
+timestamps; the trace is balanced.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.environ["ZORV_SOURCE"], "tests", "common"))
+import zorvtest  # noqa: E402
+
+# id, ZORV_SIM_VIDEO, width, height, fps (num, den), surfaces, IDR interval, first timestamp
+CASES = [
+    ("qcif_idr_every_4", "4:176x144@50", 176, 144, (50, 1), 10, 4, None),
+    ("cropped_odd_macroblocks", "4:90x50@29.97", 90, 50, (2997, 100), 7, 3, "9223372036854775800"),
+    ("hd_sdi_default_1080p60", None, 1920, 1080, (60, 1), 4, 50, None),
+]
+LINE = re.compile(r"^surface (\d+): (\d+)x(\d+) size (\d+) pitch (-?\d+) format (-?\d+) timestamp (\d+)$")
+
+
+def frame_rate(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                          "stream=r_frame_rate", "-of", "default=nw=1:nk=1", path],
+                         capture_output=True, text=True, check=True).stdout.strip()
+    num, den = out.split("/")
+    return int(num), int(den)
+
+
+def check(case, folder):
+    cid, video, width, height, (num, den), count, idr, first = case
+    settings = {}
+    if video:
+        settings["VIDEO"] = video
+    if first:
+        settings["TIMESTAMP"] = first
+    path = os.path.join(folder, cid + ".h264")
+    result = zorvtest.run("sim_h264_capture", settings, stdin="", args=(zorvtest.windows_path(path), str(count), str(idr)))
+    assert result.code == 0, "%s: exit %d, stderr %r" % (cid, result.code, result.stderr)
+    result.trace.assert_balanced(cid)
+    lines = [LINE.match(l) for l in result.stdout.splitlines() if l.startswith("surface ")]
+    assert len(lines) == count and all(lines), "%s: surface lines %r" % (cid, result.stdout)
+    base = int(first or 0)
+    total = 0
+    for n, m in enumerate(lines):
+        index, w, h, size, pitch, fmt, ts = (int(g) for g in m.groups())
+        assert (index, w, h, pitch, fmt) == (n, width, height, 0, 2), "%s: %s" % (cid, m.group(0))
+        assert ts == (base + n * 10000000 * den // num) % (1 << 64), "%s: timestamp %s" % (cid, m.group(0))
+        total += size
+    assert os.path.getsize(path) == total, "%s: file %d bytes, surfaces %d" % (cid, os.path.getsize(path), total)
+    pictures = zorvtest.decode_h264(path, width, height)
+    assert len(pictures) == count, "%s: %d pictures decoded, %d surfaces" % (cid, len(pictures), count)
+    for n, (y, u, v) in enumerate(pictures):
+        ey, ev, eu = zorvtest.yv12_planes(width, height, n)
+        zorvtest.assert_pictures_equal(y, ey, "%s frame %d Y" % (cid, n))
+        zorvtest.assert_pictures_equal(u, eu, "%s frame %d U" % (cid, n))
+        zorvtest.assert_pictures_equal(v, ev, "%s frame %d V" % (cid, n))
+    got = frame_rate(path)
+    assert got[0] * den == got[1] * num, "%s: ffprobe frame rate %r, expected %d/%d" % (cid, got, num, den)
+    print("ok %s: %d access units, %d bytes" % (cid, count, total))
+
+
+def main():
+    with tempfile.TemporaryDirectory(prefix="zorv-sim-h264-") as folder:
+        for case in CASES:
+            check(case, folder)
+
+
+if __name__ == "__main__":
+    main()
