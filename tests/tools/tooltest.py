@@ -158,12 +158,16 @@ def check_failure_run(result, op, status, texts, what):
 
 
 class Checks:
-    """Collects failures of table cases so that one run reports every failing case."""
+    """Collects failures of table cases so that one run reports every failing case.  Words
+    on the command line pick the cases whose names contain one of them."""
 
     def __init__(self):
         self.failures = []
+        self.only = sys.argv[1:]
 
     def case(self, what, function, *args):
+        if self.only and not any(word in what for word in self.only):
+            return
         try:
             function(*args)
             print("ok   %s" % what)
