@@ -170,6 +170,7 @@ def no_board_case(texts, what):
 
 def main():
     checks = tooltest.Checks()
+    checks.case("console program importing zorv.dll", tooltest.check_console_program, PROGRAM)
     texts = tooltest.status_texts(sorted({case[2] for case in FAILURES} | {4}))
     for name, op, status, ops, file_exists in FAILURES:
         checks.case("failure of %s (%s=%d)" % (name, op, status), failure_case, op, status, ops, file_exists,

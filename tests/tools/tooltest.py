@@ -9,6 +9,8 @@ byte.
 import os
 import re
 import shutil
+import struct
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
@@ -94,6 +96,22 @@ def parse_log(result, formats, what):
     assert rest == PROMPT, "%s: after %d blocks, stdout has %r instead of the prompt" % (
         what, len(blocks), rest[:300])
     return blocks
+
+
+def check_console_program(program):
+    """The tool is a console program (PE subsystem 3) that imports zorv.dll."""
+    path = zorvtest.program_path(program)
+    with open(path, "rb") as f:
+        image = f.read()
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    assert image[pe:pe + 4] == b"PE\0\0", "%s: not a PE image" % program
+    subsystem = struct.unpack_from("<H", image, pe + 24 + 68)[0]
+    assert subsystem == 3, "%s: subsystem %d, not the console (3)" % (program, subsystem)
+    objdump = shutil.which("i686-w64-mingw32-objdump")
+    if objdump:
+        names = re.findall(r"DLL Name: (\S+)", subprocess.run([objdump, "-p", path], stdout=subprocess.PIPE,
+                                                               text=True).stdout)
+        assert "zorv.dll" in names, "%s: imports %r, not zorv.dll" % (program, names)
 
 
 def check_frame_count(blocks, fps, what, seconds=10.0):

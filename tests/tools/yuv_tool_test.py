@@ -241,6 +241,7 @@ def failure_case(op, status, ops, texts, what):
 
 def main():
     checks = tooltest.Checks()
+    checks.case("console program importing zorv.dll", tooltest.check_console_program, PROGRAM)
     texts = tooltest.status_texts(sorted({case[2] for case in FAILURES}))
     for name, op, status, ops in FAILURES:
         checks.case("failure of %s (%s=%d)" % (name, op, status), failure_case, op, status, ops, texts,
