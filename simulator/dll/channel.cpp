@@ -54,6 +54,11 @@ ZORV_STATUS Channel::Stop() {
     return ZORV_STATUS_SUCCESS;
 }
 
+void Channel::StopFromOwnThread() {
+    std::lock_guard<std::mutex> wakeLock(wakeMutex_);
+    stopRequested_ = true;
+}
+
 bool Channel::Running() {
     std::lock_guard<std::mutex> lock(control_);
     return running_;

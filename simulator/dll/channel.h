@@ -44,6 +44,10 @@ public:
     ZORV_STATUS Stop();
     bool Running();
     bool OnOwnThread() const;
+    // From the channel's own callback, where Stop cannot join: asks the
+    // thread to end once the callback returns.  The caller must keep the
+    // channel alive from then on (the thread still uses it).
+    void StopFromOwnThread();
 
     // Registration and parameter changes are refused while running, so the
     // thread reads them without locks.

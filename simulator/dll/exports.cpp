@@ -247,7 +247,16 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvTerminate(void) {
             lib.trace().Leak(board + " open at last ZorvTerminate");
         for (std::shared_ptr<Channel>& channel : lib.TakeOpenChannels()) {
             lib.trace().Leak("C" + std::to_string(channel->serial()) + " open at last ZorvTerminate");
-            channel->Stop();
+            if (channel->OnOwnThread()) {
+                // Called from this channel's callback: its thread ends when the
+                // callback returns, and the channel must outlive it.
+                lib.trace().Misuse("ZorvTerminate: last terminate called from a callback of C" +
+                                   std::to_string(channel->serial()));
+                channel->StopFromOwnThread();
+                new std::shared_ptr<Channel>(channel);
+            } else {
+                channel->Stop();
+            }
         }
     }
     return call.Finish("", ZORV_STATUS_SUCCESS);

@@ -51,6 +51,10 @@ struct ToneCase {
     int expectedSize;
 };
 
+// ctest names the case by its id.
+void PrintTo(const ToneCase& c, std::ostream* os) { *os << c.id; }
+
+
 class Tone : public Audio, public ::testing::WithParamInterface<ToneCase> {};
 
 TEST_P(Tone, SteadyOneKilohertzInFixedFrames) {

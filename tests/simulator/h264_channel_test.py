@@ -13,12 +13,16 @@ import tempfile
 sys.path.insert(0, os.path.join(os.environ["ZORV_SOURCE"], "tests", "common"))
 import zorvtest  # noqa: E402
 
-# id, ZORV_SIM_VIDEO, width, height, fps (num, den), surfaces, IDR interval, first timestamp
+# id, ZORV_SIM_VIDEO, width, height, fps (num, den), surfaces, IDR interval, first timestamp.
+# The last case also gives two malformed settings: each is reported once on stderr and
+# replaced by its default (one board of type 0, the default HD-SDI signal).
 CASES = [
     ("qcif_idr_every_4", "4:176x144@50", 176, 144, (50, 1), 10, 4, None),
     ("cropped_odd_macroblocks", "4:90x50@29.97", 90, 50, (2997, 100), 7, 3, "9223372036854775800"),
-    ("hd_sdi_default_1080p60", None, 1920, 1080, (60, 1), 4, 50, None),
+    ("hd_sdi_default_1080p60_bad_settings", "4:1920x1080", 1920, 1080, (60, 1), 4, 50, None),
 ]
+BAD_SETTINGS = {"BOARDS": "0,zz"}
+COMPLAINT = re.compile(r'^zorv: ZORV_SIM_(BOARDS|VIDEO)="[^"]*" ignored: .+; using the default$')
 LINE = re.compile(r"^surface (\d+): (\d+)x(\d+) size (\d+) pitch (-?\d+) format (-?\d+) timestamp (\d+)$")
 
 
@@ -37,9 +41,19 @@ def check(case, folder):
         settings["VIDEO"] = video
     if first:
         settings["TIMESTAMP"] = first
+    bad = cid.endswith("bad_settings")
+    if bad:
+        settings.update(BAD_SETTINGS)
     path = os.path.join(folder, cid + ".h264")
     result = zorvtest.run("sim_h264_capture", settings, stdin="", args=(zorvtest.windows_path(path), str(count), str(idr)))
     assert result.code == 0, "%s: exit %d, stderr %r" % (cid, result.code, result.stderr)
+    complaints = result.stderr.splitlines()
+    if bad:
+        assert len(complaints) == 2 and all(COMPLAINT.match(l) for l in complaints), \
+            "%s: stderr %r" % (cid, result.stderr)
+        assert {COMPLAINT.match(l).group(1) for l in complaints} == {"BOARDS", "VIDEO"}, complaints
+    else:
+        assert complaints == [], "%s: stderr %r" % (cid, result.stderr)
     result.trace.assert_balanced(cid)
     lines = [LINE.match(l) for l in result.stdout.splitlines() if l.startswith("surface ")]
     assert len(lines) == count and all(lines), "%s: surface lines %r" % (cid, result.stdout)

@@ -144,6 +144,10 @@ struct BoardCase {
     std::vector<int32_t> types;
 };
 
+// ctest names the case by its id.
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.id; }
+
+
 class Boards : public SimTest, public ::testing::WithParamInterface<BoardCase> {};
 
 TEST_P(Boards, EnumerateTypes) {
@@ -200,6 +204,23 @@ TEST_F(Lifecycle, BoardHandlesAreDistinctAndOpaque) {
     EXPECT_EQ(ZorvDeleteBoard(b), 0);
     EXPECT_EQ(ZorvDeleteBoard(c), 0);
     Term();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, MalformedSettingIsReportedOnce) {
+    Settings({{"BOARDS", "1,x"}, {"AUDIO", "big"}});
+    ::testing::internal::CaptureStderr();
+    Init();
+    Term();
+    Init();  // the same text again: no second report
+    Term();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "zorv: ZORV_SIM_BOARDS=\"1,x\" ignored: board type \"x\" is not a 32-bit number; using the default\n"
+              "zorv: ZORV_SIM_AUDIO=\"big\" ignored: \"big\" is not a byte count 0..16777216; using the default\n");
 }
 
 }  // namespace

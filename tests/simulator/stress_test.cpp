@@ -51,6 +51,10 @@ struct StressCase {
     int maxRunMicros;    // how long a channel runs before stop (random up to this)
 };
 
+// ctest names the case by its id.
+void PrintTo(const StressCase& c, std::ostream* os) { *os << c.id; }
+
+
 class StopDelete : public Stress, public ::testing::WithParamInterface<StressCase> {};
 
 TEST_P(StopDelete, NoCallbackAfterDeleteReturned) {

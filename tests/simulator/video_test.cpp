@@ -87,6 +87,10 @@ struct LayoutCase {
     int sizes[3];
 };
 
+// ctest names the case by its id.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.id; }
+
+
 class Layout : public Video, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(Layout, SurfacesHaveTheLayoutAndThePattern) {
