@@ -11,6 +11,10 @@
 
 include(GoogleTest)
 
+# Debian's python3, which has numpy and PIL from tools/bootstrap; a python3
+# earlier on PATH (pyenv, a virtualenv) may lack them.
+find_program(ZORV_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+
 if(NOT TARGET gtest_main)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -43,7 +47,7 @@ function(zorv_add_python_test name)
       ZORV_WINE=${CMAKE_SOURCE_DIR}/tools/wine-exec
       ZORV_SOURCE=${CMAKE_SOURCE_DIR}
       PYTHONDONTWRITEBYTECODE=1
-      python3 ${T_SCRIPT} ${T_ARGS})
+      ${ZORV_PYTHON} ${T_SCRIPT} ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
