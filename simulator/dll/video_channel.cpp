@@ -95,6 +95,7 @@ ZORV_STATUS VideoChannel::PrepareRun() {
             RawLayout(config_.format, w, h, &layout_);
         }
         for (int i = 0; i < 3; ++i) planes_[i].assign(size_t(layout_.sizes[i]) + 1, 0);
+        planesHoldAFrame_ = false;
     } catch (const std::bad_alloc&) {
         return ZORV_STATUS_OUT_OF_MEMORY;
     }
@@ -105,14 +106,27 @@ uint64_t VideoChannel::DueNs(uint64_t slots) const {
     return ScaleCount(slots, 1000000000ull * uint64_t(config_.signal.fpsDen), uint64_t(config_.signal.fpsNum));
 }
 
-void VideoChannel::FillRaw(uint32_t frame, ZORV_SURFACE* surface) {
+void VideoChannel::FillPattern(uint32_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) {
     const int w = config_.signal.width, h = config_.signal.height;
+    int ranges[3][2] = {{0, h}};
+    const int count = planesHoldAFrame_ ? pattern::FrameDependentRows(w, h, ranges) : 1;
+    for (int r = 0; r < count; ++r) {
+        if (u) {
+            pattern::FillPlanar420Rows(y, yPitch, u, v, cPitch, w, h, frame, ranges[r][0], ranges[r][1]);
+        } else {
+            pattern::FillYuyvRows(y, w, h, frame, ranges[r][0], ranges[r][1]);
+        }
+    }
+    planesHoldAFrame_ = true;
+}
+
+void VideoChannel::FillRaw(uint32_t frame, ZORV_SURFACE* surface) {
     if (config_.format == ZORV_FORMAT_YV12) {
         // Plane 1 is V, plane 2 is U.
-        pattern::FillPlanar420(planes_[0].data(), layout_.pitches[0], planes_[2].data(), planes_[1].data(),
-                               layout_.pitches[1], w, h, frame);
+        FillPattern(frame, planes_[0].data(), layout_.pitches[0], planes_[2].data(), planes_[1].data(),
+                    layout_.pitches[1]);
     } else {
-        pattern::FillYuyv(planes_[0].data(), w, h, frame);
+        FillPattern(frame, planes_[0].data(), layout_.pitches[0], nullptr, nullptr, 0);
     }
     for (int i = 0; i < 3; ++i) {
         surface->planes[i] = layout_.sizes[i] > 0 || i == 0 ? planes_[i].data() : nullptr;
@@ -126,8 +140,8 @@ void VideoChannel::EncodeH264(uint32_t frame, ZORV_SURFACE* surface) {
     accessUnit_.clear();
 #ifdef ZORV_SIM_HAVE_H264
     if (w > 0 && h > 0 && encoder_) {
-        pattern::FillPlanar420(planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
-                               layout_.pitches[1], w, h, frame);
+        FillPattern(frame, planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
+                    layout_.pitches[1]);
         encoder_->Encode(planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
                          layout_.pitches[1], &accessUnit_);
     }

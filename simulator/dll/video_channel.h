@@ -59,6 +59,9 @@ protected:
     void Deliver(uint64_t position, void* function, void* context) override;
 
 private:
+    // Writes frame `frame` of the pattern into the planes: whole after a
+    // (re)allocation, else only the rows that differ between frames.
+    void FillPattern(uint32_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch);
     void FillRaw(uint32_t frame, ZORV_SURFACE* surface);
     void EncodeH264(uint32_t frame, ZORV_SURFACE* surface);
 
@@ -68,6 +71,7 @@ private:
     std::vector<uint8_t> planes_[3];
     std::vector<uint8_t> accessUnit_;
     std::unique_ptr<h264::Encoder> encoder_;
+    bool planesHoldAFrame_ = false;
 };
 
 }  // namespace zorv::sim

@@ -134,14 +134,49 @@ Yuv Pixel(int width, int height, int x, int y, uint32_t frame) {
 }
 
 void FillYuyv(uint8_t* dst, int width, int height, uint32_t frame) {
+    FillYuyvRows(dst, width, height, frame, 0, height);
+}
+
+void FillPlanar420(uint8_t* yPlane, int yPitch, uint8_t* uPlane, uint8_t* vPlane, int chromaPitch,
+                   int width, int height, uint32_t frame) {
+    FillPlanar420Rows(yPlane, yPitch, uPlane, vPlane, chromaPitch, width, height, frame, 0, height);
+}
+
+int FrameDependentRows(int width, int height, int ranges[3][2]) {
+    if (width <= 0 || height <= 0) return 0;
+    const int band = BandHeight(height);
+    const Square sq = SquareOf(width, height, 0);  // its rows do not move
+    // With an odd width a row's first chroma byte comes from the end of the
+    // row above, so the row after each range may change too.
+    const int extra = width % 2;
+    int found[3][2] = {{0, band + extra}, {sq.y0, sq.y0 + sq.size + extra}, {height - band, height}};
+    if (found[1][0] < found[0][0]) std::swap(found[0], found[1]);  // keep them in row order
+    int n = 0;
+    for (auto& r : found) {
+        const int first = std::max(r[0], 0), end = std::min(r[1], height);
+        if (first >= end) continue;
+        if (n > 0 && first <= ranges[n - 1][1]) {
+            ranges[n - 1][1] = std::max(ranges[n - 1][1], end);  // overlaps in small pictures
+        } else {
+            ranges[n][0] = first;
+            ranges[n][1] = end;
+            ++n;
+        }
+    }
+    return n;
+}
+
+void FillYuyvRows(uint8_t* dst, int width, int height, uint32_t frame, int firstRow, int endRow) {
     if (width <= 0 || height <= 0) return;
+    firstRow = std::max(firstRow, 0);
+    endRow = std::min(endRow, height);
     LineKinds kinds(width, height, frame);
     const size_t lineBytes = size_t(width) * 2;
     if (width % 2 == 0) {
         // Every line of a kind packs to the same bytes: pack each kind once.
         std::vector<uint8_t> packed(lineBytes * 4);
         bool done[4] = {false, false, false, false};
-        for (int y = 0; y < height; ++y) {
+        for (int y = firstRow; y < endRow; ++y) {
             const int kind = kinds.KindOf(y);
             uint8_t* source = packed.data() + size_t(kind) * lineBytes;
             if (!done[kind]) {
@@ -154,7 +189,7 @@ void FillYuyv(uint8_t* dst, int width, int height, uint32_t frame) {
     }
     // Odd width: pixel i of the picture is at byte 2i; chroma of its pair
     // comes from the pair's first pixel, which may lie on the previous line.
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const Yuv* line = kinds.LineAt(y);
         for (int x = 0; x < width; ++x) {
             const int64_t i = int64_t(y) * width + x;
@@ -166,16 +201,18 @@ void FillYuyv(uint8_t* dst, int width, int height, uint32_t frame) {
     }
 }
 
-void FillPlanar420(uint8_t* yPlane, int yPitch, uint8_t* uPlane, uint8_t* vPlane, int chromaPitch,
-                   int width, int height, uint32_t frame) {
+void FillPlanar420Rows(uint8_t* yPlane, int yPitch, uint8_t* uPlane, uint8_t* vPlane, int chromaPitch,
+                       int width, int height, uint32_t frame, int firstRow, int endRow) {
     if (width <= 0 || height <= 0) return;
+    firstRow = std::max(firstRow, 0);
+    endRow = std::min(endRow, height);
     LineKinds kinds(width, height, frame);
     const int chromaWidth = (width + 1) / 2;
     // Per kind: width luma samples, then chromaWidth U and chromaWidth V.
     const size_t stride = size_t(width) + 2 * size_t(chromaWidth);
     std::vector<uint8_t> packed(stride * 4);
     bool done[4] = {false, false, false, false};
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const int kind = kinds.KindOf(y);
         uint8_t* source = packed.data() + size_t(kind) * stride;
         if (!done[kind]) {

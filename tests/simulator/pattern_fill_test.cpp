@@ -90,3 +90,34 @@ TEST(PatternFill, FrameNumberReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture holding frame f becomes frame g by refilling FrameDependentRows.
+TEST(PatternFill, RefillingFrameDependentRowsGivesTheNextFrame) {
+    for (const FillCase& c : kCases) {
+        for (uint32_t next : {c.frame + 1, c.frame + 37, ~c.frame}) {
+            int ranges[3][2];
+            const int n = zorv::pattern::FrameDependentRows(c.width, c.height, ranges);
+            const size_t bytes = size_t(c.width) * c.height * 2;
+            std::vector<uint8_t> refilled(bytes), fresh(bytes);
+            zorv::pattern::FillYuyv(refilled.data(), c.width, c.height, c.frame);
+            for (int r = 0; r < n; ++r)
+                zorv::pattern::FillYuyvRows(refilled.data(), c.width, c.height, next, ranges[r][0], ranges[r][1]);
+            zorv::pattern::FillYuyv(fresh.data(), c.width, c.height, next);
+            EXPECT_TRUE(refilled == fresh) << Id(c) << " YUYV to frame " << next;
+
+            const int cw = (c.width + 1) / 2, ch = (c.height + 1) / 2;
+            std::vector<uint8_t> y1(size_t(c.width) * c.height), u1(size_t(cw) * ch), v1(u1.size());
+            std::vector<uint8_t> y2(y1.size()), u2(u1.size()), v2(u1.size());
+            zorv::pattern::FillPlanar420(y1.data(), c.width, u1.data(), v1.data(), cw, c.width, c.height, c.frame);
+            for (int r = 0; r < n; ++r)
+                zorv::pattern::FillPlanar420Rows(y1.data(), c.width, u1.data(), v1.data(), cw, c.width, c.height, next,
+                                                 ranges[r][0], ranges[r][1]);
+            zorv::pattern::FillPlanar420(y2.data(), c.width, u2.data(), v2.data(), cw, c.width, c.height, next);
+            EXPECT_TRUE(y1 == y2 && u1 == u2 && v1 == v2) << Id(c) << " 4:2:0 to frame " << next;
+        }
+    }
+}
+
+}  // namespace
