@@ -14,10 +14,10 @@ Failure injection, one short run per library call whose status counts.
 
 import os
 
-import numpy as np
-
-import tooltest
+import tooltest  # first: it finds a python3 with numpy
 from tooltest import zorvtest
+
+import numpy as np  # noqa: E402
 
 PROGRAM = "zorvAudioAcquisition"
 OUTPUT = zorvtest.drive_c("test.pcm")

@@ -8,10 +8,10 @@ import os
 import subprocess
 import sys
 
-import numpy as np
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-import zorvtest  # noqa: E402
+import zorvtest  # noqa: E402  (first: it finds a python3 with numpy)
+
+import numpy as np  # noqa: E402
 
 DUMP = sys.argv[1]
 CASES = [

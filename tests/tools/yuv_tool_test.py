@@ -22,10 +22,10 @@ below would close such a box and fail the run that showed it.
 
 import time
 
-import numpy as np
-
-import tooltest
+import tooltest  # first: it finds a python3 with numpy
 from tooltest import ui, zorvtest
+
+import numpy as np  # noqa: E402
 
 PROGRAM = "zorvYuvAcquisition"
 TITLE = "ZORV Test Window"
