@@ -13,7 +13,7 @@
   assert_pictures_equal, psnr        picture comparison
   decode_h264                        ffmpeg: an Annex-B file to planar 4:2:0 pictures
   drive_c, windows_path              where C:\\ and Z:\\ are on the Linux side
-  find_windows, window_geometry, screenshot, close_message_box   the X display
+  find_windows, window_geometry, root_size, screenshot, close_message_box   the X display
 
 Programs get the environment of the test with every ZORV_SIM_* setting removed, plus the
 settings given; WINEDEBUG=-all keeps Wine's diagnostics out of standard error.
@@ -507,6 +507,12 @@ def window_geometry(window):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def root_size():
+    """(width, height) of the X screen."""
+    root = subprocess.run(["xwininfo", "-root"], stdout=subprocess.PIPE, text=True).stdout
+    return int(re.search(r"Width: (\d+)", root).group(1)), int(re.search(r"Height: (\d+)", root).group(1))
+
+
 def screenshot(x=None, y=None, width=None, height=None):
     """(h, w, 3) uint8 RGB of the root window, or of the given rectangle of it."""
     cmd = ["import", "-window", "root"]
@@ -516,9 +522,7 @@ def screenshot(x=None, y=None, width=None, height=None):
     proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
     data = np.frombuffer(proc.stdout, dtype=np.uint8)
     if width is None:
-        root = subprocess.run(["xwininfo", "-root"], stdout=subprocess.PIPE, text=True).stdout
-        width = int(re.search(r"Width: (\d+)", root).group(1))
-        height = int(re.search(r"Height: (\d+)", root).group(1))
+        width, height = root_size()
     return data.reshape(height, width, 3)
 
 

@@ -69,11 +69,38 @@ def client_shot(driver, hwnd):
     return zorvtest.screenshot(client.x, client.y, client.width, client.height)
 
 
+def occluding_windows(x_window, width, height):
+    """Other visible X windows over the preview area (another test's window, say)."""
+    found = []
+    for other in zorvtest.find_windows(".*"):
+        if other == x_window:
+            continue
+        ox, oy, ow, oh = zorvtest.window_geometry(other)
+        if (ox, oy, ow, oh) == (0, 0) + zorvtest.root_size():
+            continue  # the root window
+        if ox < 50 + width and 50 < ox + ow and oy < 50 + height and 50 < oy + oh:
+            found.append(other)
+    return found
+
+
 def check_picture(driver, hwnd, width, height, fmt, what):
     """The client area shows the pattern of the surface through the conversion formula, its
     right and bottom edges clipped by the border: the colour bars exactly (rows that every
-    frame shares) and a frame-number band that is one frame's band exactly."""
-    shot = client_shot(driver, hwnd)
+    frame shares) and a frame-number band that is one frame's band exactly.  Checked on the
+    screen (ImageMagick's import of the root window) and in the window's own device context
+    (the UI driver), which another test's window cannot cover."""
+    shots = {"window DC": driver.capture(hwnd, "window")}
+    x_window = zorvtest.wait_for_window("^%s$" % TITLE, timeout=5)
+    covering = occluding_windows(x_window, width, height)
+    if covering:
+        print("note: %s: screen check skipped, windows %r cover the preview" % (what, covering))
+    else:
+        shots["screen"] = client_shot(driver, hwnd)
+    for source, shot in shots.items():
+        check_shot(shot, width, height, fmt, "%s (%s)" % (what, source))
+
+
+def check_shot(shot, width, height, fmt, what):
     ch, cw = shot.shape[:2]
     assert 0 < cw < width and 0 < ch < height, "%s: client %dx%d for a %dx%d window" % (what, cw, ch, width, height)
     expected = zorvtest.pattern_rgb(width, height, 0, fmt)[:ch, :cw]
@@ -81,13 +108,11 @@ def check_picture(driver, hwnd, width, height, fmt, what):
     _, square_y, square = zorvtest.square_of(width, height, 0)
     bars = np.r_[band:square_y, square_y + square:min(ch, height - band)]
     zorvtest.assert_pictures_equal(shot[bars], expected[bars], "%s: colour bars" % what)
-    # The top band: read the frame number it shows (red channel, 254 or 0), then the whole
-    # band must be that frame's.
+    # The top band: read the frame number it shows, then the whole band must be that frame's.
     frame = zorvtest.read_frame_number(_band_luma(shot, width, height))
     assert frame is not None and frame < 2000, "%s: frame number %r in the band" % (what, frame)
     zorvtest.assert_pictures_equal(shot[:band], zorvtest.pattern_rgb(width, height, frame, fmt)[:band, :cw],
                                    "%s: band of frame %d" % (what, frame))
-    return frame
 
 
 def _band_luma(shot, width, height):
