@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include <memory>
+#include <atomic>
 #include <new>
 
 #include "convert.h"
@@ -12,8 +12,44 @@
 namespace zorv::render {
 namespace {
 
-struct OperatorDelete {
-    void operator()(void* p) const { ::operator delete(p); }
+// The pixel buffer of one call.  The memory of the last buffer released is
+// kept as a spare for the next call: a fresh 8 MB block costs a page fault
+// for each of its pages on first touch (about 8 ms at 1080p under Wine, ten
+// times the conversion itself).  The bytes are the call's own: every word is
+// written by the converter before the copy reads it, and nothing is read
+// after the call.  One spare for the process, swapped atomically, so calls
+// on several threads each get a buffer of their own.
+struct alignas(16) SpareBlock {  // in front of the pixels, keeping them 16-byte aligned
+    size_t capacity;
+};
+std::atomic<SpareBlock*> g_spare{nullptr};
+
+// Gives the spare back at process exit.
+struct SpareRelease {
+    ~SpareRelease() { ::operator delete(g_spare.exchange(nullptr)); }
+} g_spareRelease;
+
+class PixelBuffer {
+public:
+    // Throws std::bad_alloc when the bytes cannot be had (SIZE_MAX never can).
+    explicit PixelBuffer(size_t bytes) {
+        SpareBlock* spare = g_spare.exchange(nullptr);
+        if (spare != nullptr && spare->capacity >= bytes) {
+            m_block = spare;
+            return;
+        }
+        ::operator delete(spare);
+        const size_t total = bytes > SIZE_MAX - sizeof(SpareBlock) ? SIZE_MAX : bytes + sizeof(SpareBlock);
+        m_block = static_cast<SpareBlock*>(::operator new(total));
+        m_block->capacity = bytes;
+    }
+    ~PixelBuffer() { ::operator delete(g_spare.exchange(m_block)); }
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+    uint32_t* pixels() const { return reinterpret_cast<uint32_t*>(m_block + 1); }
+
+private:
+    SpareBlock* m_block;
 };
 
 bool PlanesCover(const ZORV_SURFACE& surface, const PlaneNeeds& needs) {
@@ -79,9 +115,9 @@ void DisplaySurface(HWND window, const ZORV_SURFACE* surface, bool yv12, uint32_
         zorv::render::PlanSurfaceDisplay(*surface, yv12, drawWidth, drawHeight, destX, destY);
 
     // SIZE_MAX cannot be satisfied: std::bad_alloc goes to the caller.
-    std::unique_ptr<void, zorv::render::OperatorDelete> buffer(::operator new(plan.bufferBytes));
+    const zorv::render::PixelBuffer buffer(plan.bufferBytes);
     if (!plan.planesCover) return;  // never read past a plane
-    auto* pixels = static_cast<uint32_t*>(buffer.get());
+    uint32_t* pixels = buffer.pixels();
     if (yv12)
         ConvertYV12ToRGB32(surface->width, surface->height, surface, pixels);
     else

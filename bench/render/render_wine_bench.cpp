@@ -83,6 +83,23 @@ void DisplayTable() {
         });
         printf("%-6s median %.3f ms\n", s->format == ZORV_FORMAT_YV12 ? "yv12" : "yuyv", ms);
     }
+    // Where the time goes: the conversion into a fresh buffer of its own,
+    // and the copy of a ready buffer to the window.
+    const auto& plan = zorv::render::PlanSurfaceDisplay(f.yuyvSurface, false, 0, 0, 0, 0);
+    const double fresh = MedianMs(61, [&] {
+        std::vector<uint32_t> pixels(f.out.size());
+        ConvertYUYVToRGB32(f.width, f.height, f.yuyv.data(), pixels.data());
+    });
+    BITMAPINFO info{};
+    info.bmiHeader = plan.header;
+    const double copy = MedianMs(61, [&] {
+        HDC dc = GetDC(window);
+        SetDIBitsToDevice(dc, 0, 0, 1920, 1080, 0, 0, 0, 1080, f.out.data(), &info, DIB_RGB_COLORS);
+        ReleaseDC(window, dc);
+        GdiFlush();
+    });
+    printf("of which: yuyv conversion into a fresh buffer %.3f ms, SetDIBitsToDevice alone %.3f ms\n",
+           fresh, copy);
     DestroyWindow(window);
 }
 
