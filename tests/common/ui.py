@@ -100,6 +100,11 @@ class Driver:
     def find_all(self, caption, cls=""):
         return self.call("find_all", caption, cls)
 
+    def toplevel(self, pid=0):
+        """[(hwnd, class, caption, visible)] of every top-level window (of process pid)."""
+        f = self.call("toplevel", pid)
+        return [(f[i], f[i + 1], f[i + 2], f[i + 3] == "1") for i in range(0, len(f), 4)]
+
     def gone(self, hwnd, timeout=20.0):
         """True once the window no longer exists (False after timeout)."""
         return self.try_call("gone", hwnd, int(timeout * 1000)) is not None

@@ -17,7 +17,7 @@ ABOUT_CAPTION = "About zorvDialogBased"
 
 def finish(running, what):
     result = running.wait(60)
-    result.trace.assert_balanced(what)
+    viewer.assert_balanced(result.trace, what)
     return result
 
 
@@ -95,11 +95,11 @@ def running_session():
         main = viewer.main_dialog(d)
         about_box(d, main)
         d.press(main, viewer.START)
-        viewer.wait_for_frame(d, main, 640)
+        viewer.wait_for_frame(d, main, 640, 360)
         minimise_and_restore(d, main)
         # Frames keep coming after the restore.
-        pixels = viewer.wait_for_frame(d, main, 640)
-        viewer.wait_for_frame(d, main, 640, after=viewer.frame_of(pixels))
+        pixels = viewer.wait_for_frame(d, main, 640, 360)
+        viewer.wait_for_frame(d, main, 640, 360, after=viewer.frame_of(pixels, 640, 360))
         d.syscommand(main, viewer.SC_CLOSE)  # the close box while acquiring
         assert d.gone(main)
     result = finish(running, "close box")

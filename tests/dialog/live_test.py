@@ -41,21 +41,34 @@ def check_source_dialog(d, running):
 
 def check_picture(pixels, size, what):
     """The control shows the pattern's top-left part, unscaled; returns the frame number."""
-    frame = viewer.frame_of(pixels)
+    frame = viewer.frame_of(pixels, W, H)
     assert frame is not None, what + ": no frame number"
     # The capture is the control's client area, which is its window rectangle here.
     assert pixels.shape[:2] == (size[1], size[0]), "%s: captured %r, drawn %r" % (what, pixels.shape, size)
     expected = viewer.expected_view(W, H, frame, "yuyv", pixels.shape)
     h, w = expected.shape[:2]
-    zorvtest.assert_pictures_equal(pixels[:h, :w], expected, "%s (frame %d)" % (what, frame))
+    try:
+        viewer.assert_shows(pixels, expected, "%s (frame %d)" % (what, frame))
+    except AssertionError:
+        keep_for_inspection(pixels, expected, what)
+        raise
     return frame
 
 
+def keep_for_inspection(pixels, expected, what):
+    """Saves the captured and the expected picture next to each other under $TMPDIR."""
+    from PIL import Image
+    name = os.path.join(tempfile.gettempdir(), "zorv-dialog-%s" % what.replace(" ", "-"))
+    Image.fromarray(pixels).save(name + "-captured.png")
+    Image.fromarray(expected).save(name + "-expected.png")
+    print("pictures kept in %s-*.png" % name)
+
+
 def check_live(d, main):
-    pixels = viewer.wait_for_frame(d, main, W)
+    pixels = viewer.wait_for_frame(d, main, W, H)
     _, size = viewer.picture(d, main)
     first = check_picture(pixels, size, "first live frame")
-    later = check_picture(viewer.wait_for_frame(d, main, W, after=first), size, "later live frame")
+    later = check_picture(viewer.wait_for_frame(d, main, W, H, after=first), size, "later live frame")
     assert later != first
 
 
@@ -72,7 +85,8 @@ def check_stop_keeps_last_frame(d, main):
 
 def check_jpeg(path, what):
     from PIL import Image
-    assert os.path.exists(path), what + ": no file written"
+    # The handler saves after the dialog has gone; the library writes the whole file at once.
+    assert ui.wait_until(lambda: os.path.exists(path), 20), what + ": no file written"
     image = np.asarray(Image.open(path).convert("RGB"))
     assert image.shape == (H, W, 3), "%s: %r" % (what, image.shape)
     frame = zorvtest.read_frame_number(image[..., 1])
@@ -102,7 +116,7 @@ def main():
             check_stop_keeps_last_frame(d, main_dlg)
 
             d.press(main_dlg, viewer.START)
-            viewer.wait_for_frame(d, main_dlg, W)
+            viewer.wait_for_frame(d, main_dlg, W, H)
             viewer.save_snapshot(d, main_dlg, live)
             check_jpeg(live, "Snapshot while acquiring")
 
@@ -113,7 +127,7 @@ def main():
         raise
     result = running.wait(60)
     trace = result.trace
-    trace.assert_balanced("zorvDialogBased")
+    viewer.assert_balanced(trace, "zorvDialogBased")
     ops = trace.ops()
     assert ops.count("ZorvSaveSurfaceToJpegFile") == 1, "one snapshot saved:\n" + trace.text
     save = trace.first("ZorvSaveSurfaceToJpegFile")

@@ -49,12 +49,21 @@ def main_dialog(d, timeout=30.0):
 def save_snapshot(d, main, linux_path):
     """Presses Snapshot, types the path into the Save As dialog and presses Save."""
     d.press(main, SNAPSHOT)
-    box = d.find("Save As", 20, "#32770")
-    assert ui.wait_until(lambda: d.info(box).visible, 10), "Save As is not shown"
+    box = ui.wait_until(lambda: save_dialog(d), 20)
+    assert box, "no Save As dialog"
     edit = file_name_edit(d, box)
     d.settext(edit, zorvtest.windows_path(linux_path))
     d.press(box, IDOK)
     assert d.gone(box, 20), "Save As did not close"
+
+
+def save_dialog(d):
+    """The visible save dialog: "Save" is Wine's newer (Vista-style) one, "Save As" the
+    classic one."""
+    for hwnd, cls, caption, visible in d.toplevel():
+        if cls == "#32770" and caption in ("Save", "Save As") and visible:
+            return hwnd
+    return None
 
 
 def file_name_edit(d, box):
@@ -73,10 +82,22 @@ def picture(d, main, source="screen"):
     return d.capture(control, source), (right - left, bottom - top)
 
 
-def frame_of(pixels):
-    """The frame number in the top band of a picture that shows the pattern unscaled."""
-    green = pixels[..., 1]
-    return zorvtest.read_frame_number(green)
+def frame_of(pixels, width, height):
+    """The frame number of a width x height picture shown unscaled at the top-left corner of
+    `pixels`.  A picture that fits is read from its top band; a wider one shows only the
+    band's high bits, so the frame comes from the moving square (4 pixels per frame; the
+    first frames of a run, whose high bits are 0).  None when no frame is shown."""
+    h, w = pixels.shape[:2]
+    if width <= w and height <= h:
+        return zorvtest.read_frame_number(pixels[:height, :width, 1])
+    x0, y0, size = zorvtest.square_of(width, height, 0)
+    square = zorvtest.yuv_to_rgb(*[np.array(c, dtype=np.uint8) for c in zorvtest.SQUARE])
+    row = pixels[min(y0 + size // 2, h - 1)]
+    hits = np.nonzero(np.all(row == square, axis=-1))[0]
+    if hits.size:
+        return int(hits[0]) // 4
+    # The square is right of the visible part: any frame that puts it there shows the same.
+    return (w + 4) // 4
 
 
 def expected_view(width, height, frame, fmt, shape):
@@ -87,13 +108,28 @@ def expected_view(width, height, frame, fmt, shape):
     return rgb[:h, :w]
 
 
-def wait_for_frame(d, main, width, timeout=20.0, after=None):
-    """Pixels of the picture control once it shows a frame of a picture `width` wide (and,
+def assert_shows(pixels, expected, what):
+    """The picture control shows `expected` at its top-left corner.  Its one-pixel edge is
+    the control's own black frame (SS_BLACKFRAME), which the control redraws over the
+    picture whenever it repaints itself, so there either is allowed."""
+    h, w = expected.shape[:2]
+    zorvtest.assert_pictures_equal(pixels[1:h - 1, 1:w - 1], expected[1:h - 1, 1:w - 1], what)
+    edge = np.zeros(pixels.shape[:2], dtype=bool)
+    edge[0, :] = edge[-1, :] = edge[:, 0] = edge[:, -1] = True
+    edge[h:, :] = edge[:, w:] = False
+    shown = pixels[:h, :w][edge[:h, :w]]
+    frame_colour = pixels[0, 0]
+    ok = np.all(shown == expected[edge[:h, :w]], axis=-1) | np.all(shown == frame_colour, axis=-1)
+    assert ok.all(), "%s: %d edge pixels are neither picture nor frame" % (what, int((~ok).sum()))
+
+
+def wait_for_frame(d, main, width, height, timeout=20.0, after=None):
+    """Pixels of the picture control once it shows a frame of a width x height picture (and,
     with `after`, a frame number other than that)."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         pixels, _ = picture(d, main)
-        if shows_a_frame(pixels, width) and (after is None or frame_of(pixels) != after):
+        if shows_a_frame(pixels, width) and (after is None or frame_of(pixels, width, height) != after):
             return pixels
         time.sleep(0.1)
     raise AssertionError("no (new) frame appeared in the picture control")
@@ -103,6 +139,26 @@ def shows_a_frame(pixels, width):
     """True when the top band holds only black and white cells: a frame is shown."""
     band = pixels[4, :min(width, pixels.shape[1]), 1]
     return bool(np.all((band < 40) | (band > 215)))
+
+
+def assert_balanced(trace, what):
+    """The viewer's library use balances: no misuse or leak, one ZorvTerminate per
+    ZorvInitialize, every board released once, every channel deleted once and stopped just
+    before (Stop may also have been pressed earlier, so one stop is not required)."""
+    assert not trace.unparsed, "%s: unparsed trace lines %r" % (what, trace.unparsed)
+    assert not trace.misuse and not trace.leaks, "%s: %r %r" % (what, trace.misuse, trace.leaks)
+    assert trace.count("ZorvInitialize") == trace.count("ZorvTerminate"), what + ":\n" + trace.text
+    calls = trace.calls
+    for c in calls:
+        if c.op == "ZorvCreateBoard" and c.status == 0:
+            released = [d for d in calls if d.op == "ZorvDeleteBoard" and d.args[:1] == [c.out]]
+            assert len(released) == 1, "%s: board %s released %d times" % (what, c.out, len(released))
+        if c.op in ("ZorvCreateVideoChannel", "ZorvCreateSdVideoChannel") and c.status == 0:
+            deletes = [i for i, d in enumerate(calls) if d.op == "ZorvDeleteVideoChannel" and d.args[:1] == [c.out]]
+            assert len(deletes) == 1, "%s: channel %s deleted %d times" % (what, c.out, len(deletes))
+            before = calls[deletes[0] - 1]
+            assert before.op == "ZorvStopVideoChannel" and before.args[:1] == [c.out], \
+                "%s: channel %s not stopped right before its deletion:\n%s" % (what, c.out, trace.text)
 
 
 def trace_lines(running):

@@ -89,7 +89,7 @@ class OpenEachInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(OpenEachInput, CreatesTheChannelReleasesTheBoardAndRegisters) {
     const InputCase& c = GetParam();
-    ZORV_IN_OWN_PROCESS({});
+    ZORV_IN_OWN_PROCESS();
     bool opened = false;
     {
         Viewer viewer;
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the document variant's resolution step ----
 
 TEST(OpenVideoSource, DocumentVariantReadsTheResolutionBeforeRegistering) {
-    ZORV_IN_OWN_PROCESS(({{"VIDEO", "3:1024x768@60/yuyv"}}));
+    ZORV_IN_OWN_PROCESS({{"VIDEO", "3:1024x768@60/yuyv"}});
     {
         Viewer viewer;
         ModalScript script;
@@ -169,7 +169,7 @@ class OpenFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(OpenFailure, ReportsTheStepReleasesEverythingAndGivesUp) {
     const FailureCase& c = GetParam();
-    ZORV_IN_OWN_PROCESS(({{"FAIL", c.fail}}));
+    ZORV_IN_OWN_PROCESS({{"FAIL", c.fail}});
     std::string text, caption;
     HWND owner = nullptr, expectedOwner = nullptr;
     bool okOnly = false;
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- cancelling: no message, nothing opened ----
 
 TEST(OpenVideoSource, CancelShowsNoMessageAndOpensNothing) {
-    ZORV_IN_OWN_PROCESS({});
+    ZORV_IN_OWN_PROCESS();
     {
         Viewer viewer;
         ModalScript script;

@@ -33,5 +33,5 @@ std::string Joined(const std::vector<std::string>& lines);
 
 }  // namespace zorvtest
 
-#define ZORV_IN_OWN_PROCESS(settings) \
-    if (!::zorvtest::UseSimulator(settings)) return
+#define ZORV_IN_OWN_PROCESS(...) \
+    if (!::zorvtest::UseSimulator(::zorvtest::Settings(__VA_ARGS__))) return

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the type query of board 1 fails: board 0 stays listed ----
 
 TEST(SourceSelection, TypeQueryFailingForBoard1EndsTheListThere) {
-    ZORV_IN_OWN_PROCESS(({{"BOARDS", "0,1,2"}, {"FAIL", "ZorvGetBoardType#2=9"}}));
+    ZORV_IN_OWN_PROCESS({{"BOARDS", "0,1,2"}, {"FAIL", "ZorvGetBoardType#2=9"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
         EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_BOARD_COMBO)), (Rows{{"Board 0: Varnek Alpha", 0}}));
@@ -230,7 +230,7 @@ TEST(SourceSelection, TypeQueryFailingForBoard1EndsTheListThere) {
 // ---- choices ----
 
 TEST(SourceSelection, CompositeThenPalMGivesBoardFiveAnd512) {
-    ZORV_IN_OWN_PROCESS(({{"BOARDS", "0,3"}}));
+    ZORV_IN_OWN_PROCESS({{"BOARDS", "0,3"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
         ChooseRow(dlg, IDC_BOARD_COMBO, 1);
@@ -248,7 +248,7 @@ TEST(SourceSelection, CompositeThenPalMGivesBoardFiveAnd512) {
 }
 
 TEST(SourceSelection, SVideoPalBThenHdmiResetsTheStandardToNone) {
-    ZORV_IN_OWN_PROCESS(({{"BOARDS", "0"}}));
+    ZORV_IN_OWN_PROCESS({{"BOARDS", "0"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
         HWND standard = GetDlgItem(dlg, IDC_STANDARD_COMBO);
@@ -268,7 +268,7 @@ TEST(SourceSelection, SVideoPalBThenHdmiResetsTheStandardToNone) {
 }
 
 TEST(SourceSelection, CloseBoxCancelsAndLeavesTheResultsAtZero) {
-    ZORV_IN_OWN_PROCESS(({{"BOARDS", "0,1"}}));
+    ZORV_IN_OWN_PROCESS({{"BOARDS", "0,1"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
         ChooseRow(dlg, IDC_BOARD_COMBO, 1);

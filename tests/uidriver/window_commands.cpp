@@ -31,6 +31,34 @@ Reply FindAll(const Args& args) {
     return Reply::Ok(fields);
 }
 
+// toplevel [PID] -> every top-level window (of the process PID when given):
+// handle, class, caption and visibility, 4 fields each.
+struct TopLevelList {
+    DWORD pid;
+    std::vector<std::string>* fields;
+};
+
+BOOL CALLBACK ListTopLevel(HWND window, LPARAM lParam) {
+    auto* list = reinterpret_cast<TopLevelList*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (list->pid && pid != list->pid) return TRUE;
+    list->fields->push_back(HandleText(window));
+    list->fields->push_back(ClassName(window));
+    list->fields->push_back(WindowText(window));
+    list->fields->push_back(Number(IsWindowVisible(window) ? 1 : 0));
+    return TRUE;
+}
+
+Reply TopLevel(const Args& args) {
+    long long pid = 0;
+    if (!args.empty() && !ParseInt(args[0], &pid)) return Reply::Error("bad pid: " + args[0]);
+    std::vector<std::string> fields;
+    TopLevelList list{static_cast<DWORD>(pid), &fields};
+    EnumWindows(ListTopLevel, reinterpret_cast<LPARAM>(&list));
+    return Reply::Ok(fields);
+}
+
 // gone HWND TIMEOUT_MS -> ok once the window no longer exists.
 Reply Gone(const Args& args) {
     long long value = 0;
@@ -157,6 +185,7 @@ std::vector<Command> WindowCommands() {
     return {
         {"find", "CAPTION [TIMEOUT_MS] [CLASS]", 1, Find},
         {"find_all", "CAPTION [CLASS]", 1, FindAll},
+        {"toplevel", "[PID]", 0, TopLevel},
         {"gone", "HWND [TIMEOUT_MS]", 1, Gone},
         {"item", "HWND ID", 2, Item},
         {"info", "HWND", 1, Info},
