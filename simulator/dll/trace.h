@@ -1,11 +1,10 @@
 // trace.h - the ZORV_SIM_TRACE call log.
 //
-// One line per call, appended and flushed at once, so that a crash loses
-// nothing and a test can read the file while the program still runs.  Lines
-// are written whole under one lock, so threads never interleave within a line.
+// One line per call, each written with one unbuffered append, so that a
+// crash loses nothing, a test can read the file while the program runs, and
+// lines from several threads (or processes sharing the file) never mix.
 #pragma once
 
-#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -21,8 +20,10 @@ public:
     void Leak(const std::string& text) { Line("LEAK: " + text); }
 
 private:
+    void Close();
+
     std::mutex mutex_;
-    std::FILE* file_ = nullptr;
+    void* file_ = nullptr;  // a Win32 HANDLE, or a FILE* on the host
 };
 
 // printf into a std::string.
