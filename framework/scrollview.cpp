@@ -119,9 +119,10 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   SCROLLINFO si = {};
   si.cbSize = sizeof(si);
   si.fMask = SIF_TRACKPOS;
+  // While dragging, the bar's 32-bit track position; else the message's.
   int hTrack = static_cast<int>(nPos), vTrack = static_cast<int>(nPos);
-  if (hCode != 0xFF && ::GetScrollInfo(m_hWnd, SB_HORZ, &si)) hTrack = si.nTrackPos;
-  if (vCode != 0xFF && ::GetScrollInfo(m_hWnd, SB_VERT, &si)) vTrack = si.nTrackPos;
+  if (hCode == SB_THUMBTRACK && ::GetScrollInfo(m_hWnd, SB_HORZ, &si)) hTrack = si.nTrackPos;
+  if (vCode == SB_THUMBTRACK && ::GetScrollInfo(m_hWnd, SB_VERT, &si)) vTrack = si.nTrackPos;
   int x = hCode == 0xFF ? pos.x : ScrollTarget(pos.x, hCode, m_lineDev.cx, m_pageDev.cx, hTrack);
   int y = vCode == 0xFF ? pos.y : ScrollTarget(pos.y, vCode, m_lineDev.cy, m_pageDev.cy, vTrack);
   return OnScrollBy(CSize(x == INT_MAX ? INT_MAX / 2 : x - pos.x, y == INT_MAX ? INT_MAX / 2 : y - pos.y), bDoScroll);
