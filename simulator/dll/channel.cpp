@@ -21,6 +21,7 @@ Channel::~Channel() {
 }
 
 ZORV_STATUS Channel::Start() {
+    if (OnOwnThread()) return ZORV_STATUS_WRONG_STATE;  // running; see WhileStopped
     std::lock_guard<std::mutex> lock(control_);
     if (running_) return ZORV_STATUS_WRONG_STATE;
     const ZORV_STATUS status = PrepareRun();

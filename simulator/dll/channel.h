@@ -49,8 +49,8 @@ public:
     // channel alive from then on (the thread still uses it).
     void StopFromOwnThread();
 
-    // Registration and parameter changes are refused while running, so the
-    // thread reads them without locks.
+    // Registration and parameter changes are refused while running (also
+    // from the channel's own callback), so the thread reads them without locks.
     ZORV_STATUS SetCallback(void* function, void* context);
 
 protected:
@@ -64,8 +64,12 @@ protected:
     virtual void Deliver(uint64_t position, void* function, void* context) = 0;
 
     // Runs f while the channel is stopped, under the control lock.
+    // From the channel's own callback the channel is running by definition;
+    // answering before taking the lock keeps a concurrent Stop (which holds
+    // it while joining this thread) from deadlocking.
     template <class F>
     ZORV_STATUS WhileStopped(F f) {
+        if (OnOwnThread()) return ZORV_STATUS_WRONG_STATE;
         std::lock_guard<std::mutex> lock(control_);
         if (running_) return ZORV_STATUS_WRONG_STATE;
         return f();

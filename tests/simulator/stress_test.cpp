@@ -110,35 +110,48 @@ INSTANTIATE_TEST_SUITE_P(
                       StressCase{"audio_stop_delete", 1000, true, true, 0, 8000}),
     [](const ::testing::TestParamInfo<StressCase>& info) { return std::string(info.param.id); });
 
-// Stop and delete from the channel's own callback would have to join the
-// thread they run on: refused with a status, never a deadlock.
-struct SelfStop {
-    std::atomic<ZORV_STATUS> stop{-100}, del{-100};
+// Control calls from the channel's own callback would have to join the
+// thread they run on, or wait for a lock a concurrent stop holds while it
+// joins: each is refused with a status, never a deadlock.
+struct SelfCalls {
+    std::atomic<int> calls{0};
+    std::atomic<bool> inside{false};
+    std::atomic<ZORV_STATUS> stop{-100}, del{-100}, reg{-100}, start{-100};
 };
 
-void ZORV_CALL StopFromCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
-    auto* s = static_cast<SelfStop*>(info->context);
-    if (s->stop.load() != -100) return;
+void ZORV_CALL CallsFromCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
+    auto* s = static_cast<SelfCalls*>(info->context);
+    if (s->calls.fetch_add(1) != 0) return;
+    s->inside = true;
+    Sleep(100);  // the test thread calls stop meanwhile, and waits in it for this thread
+    s->reg = ZorvRegisterVideoChannelCallback(info->channel, CallsFromCallback, s);
+    s->start = ZorvStartVideoChannel(info->channel);
     s->del = ZorvDeleteVideoChannel(info->channel);
     s->stop = ZorvStopVideoChannel(info->channel);
 }
 
-TEST_F(Stress, StopFromOwnCallbackIsRefused) {
+TEST_F(Stress, ControlCallsFromOwnCallbackAreRefused) {
     Settings({{"VIDEO", "16x16@500"}});
     Init();
     ZORV_BOARD board = OpenBoard();
     ZORV_CHANNEL channel = nullptr;
     ASSERT_EQ(ZorvCreateVideoChannel(board, 0, 0, 0, -1, &channel), 0);
-    SelfStop s;
-    ASSERT_EQ(ZorvRegisterVideoChannelCallback(channel, StopFromCallback, &s), 0);
+    SelfCalls s;
+    ASSERT_EQ(ZorvRegisterVideoChannelCallback(channel, CallsFromCallback, &s), 0);
     ASSERT_EQ(ZorvStartVideoChannel(channel), 0);
-    ASSERT_TRUE(WaitFor([&] { return s.stop.load() != -100; }));
-    EXPECT_EQ(s.stop.load(), ZORV_STATUS_WRONG_STATE);
+    ASSERT_TRUE(WaitFor([&] { return s.inside.load(); }));
+    EXPECT_EQ(ZorvStopVideoChannel(channel), 0);  // joins once the callback has returned
+    EXPECT_EQ(s.calls.load(), 1);
+    EXPECT_EQ(s.reg.load(), ZORV_STATUS_WRONG_STATE);
+    EXPECT_EQ(s.start.load(), ZORV_STATUS_WRONG_STATE);
     EXPECT_EQ(s.del.load(), ZORV_STATUS_WRONG_STATE);
-    EXPECT_EQ(ZorvStopVideoChannel(channel), 0);
+    EXPECT_EQ(s.stop.load(), ZORV_STATUS_WRONG_STATE);
     EXPECT_EQ(ZorvDeleteVideoChannel(channel), 0);
     ZorvDeleteBoard(board);
     Term();
+    int misuse = 0;
+    for (const std::string& line : TraceLines()) misuse += line.rfind("MISUSE: ", 0) == 0;
+    EXPECT_EQ(misuse, 3) << "start, delete and stop from the callback are misuse";
 }
 
 }  // namespace
