@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio_channel.h"
 #include "library_state.h"
@@ -231,7 +232,8 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvInitialize(void) {
 
 ZORV_API ZORV_STATUS ZORV_CALL ZorvTerminate(void) {
     LibraryState& lib = LibraryState::Get();
-    std::lock_guard<std::mutex> life(lib.lifeMutex);
+    std::vector<std::shared_ptr<Channel>> leaked;
+    std::unique_lock<std::mutex> life(lib.lifeMutex);
     Call call("ZorvTerminate");
     if (call.injected()) return call.Finish("", call.injectedStatus());
     const int count = lib.InitCount();
@@ -245,18 +247,23 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvTerminate(void) {
         // callback runs after it returns.
         for (const std::string& board : lib.TakeOpenBoards())
             lib.trace().Leak(board + " open at last ZorvTerminate");
-        for (std::shared_ptr<Channel>& channel : lib.TakeOpenChannels()) {
+        leaked = lib.TakeOpenChannels();
+        for (const std::shared_ptr<Channel>& channel : leaked)
             lib.trace().Leak("C" + std::to_string(channel->serial()) + " open at last ZorvTerminate");
-            if (channel->OnOwnThread()) {
-                // Called from this channel's callback: its thread ends when the
-                // callback returns, and the channel must outlive it.
-                lib.trace().Misuse("ZorvTerminate: last terminate called from a callback of C" +
-                                   std::to_string(channel->serial()));
-                channel->StopFromOwnThread();
-                new std::shared_ptr<Channel>(channel);
-            } else {
-                channel->Stop();
-            }
+    }
+    // Joined without the lock: a leaked channel's callback may itself be
+    // waiting in ZorvInitialize or ZorvTerminate.
+    life.unlock();
+    for (std::shared_ptr<Channel>& channel : leaked) {
+        if (channel->OnOwnThread()) {
+            // Called from this channel's callback: its thread ends when the
+            // callback returns, and the channel must outlive it.
+            lib.trace().Misuse("ZorvTerminate: last terminate called from a callback of C" +
+                               std::to_string(channel->serial()));
+            channel->StopFromOwnThread();
+            new std::shared_ptr<Channel>(channel);
+        } else {
+            channel->Stop();
         }
     }
     return call.Finish("", ZORV_STATUS_SUCCESS);
