@@ -8,7 +8,7 @@ Complete runs (ten seconds each, so each checks a lot):
   blocked      C:\\test.pcm is a directory: complete log, exit code 0, nothing written;
                timestamps crossing 2^63 print as large positive numbers.
   zero-sized   frames of 0 bytes: blocks with size 0, an empty file; failures of
-               ZorvDeleteBoard and ZorvTerminate are ignored (exit code 0, nothing on stderr).
+               ZorvDeleteBoard, the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
 Failure injection, one short run per library call whose status counts.
 """
 
@@ -119,12 +119,12 @@ def test_blocked_output():
 
 def test_zero_sized_frames():
     what = "zero-sized frames, ignored failures"
-    result, blocks = run_tool({"AUDIO": 0, "FAIL": "ZorvDeleteBoard=9,ZorvTerminate=300"}, what)
+    result, blocks = run_tool({"AUDIO": 0, "FAIL": "ZorvDeleteBoard=9,ZorvStopAudioChannel=5,ZorvTerminate=300"}, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     check_blocks(blocks, 0, 0, what)
     assert os.path.isfile(OUTPUT) and os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
     trace = result.trace
-    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvTerminate"], \
+    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvStopAudioChannel", "ZorvTerminate"], \
         "%s: %r" % (what, trace.calls)
     assert trace.count("ZORV_STATUS_DESCRIPTION") == 0, "%s: a description was asked for" % what
     assert trace.count("ZorvStopAudioChannel") == 1 and trace.count("ZorvDeleteAudioChannel") == 1, \

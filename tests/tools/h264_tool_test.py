@@ -6,8 +6,8 @@ Complete runs (ten seconds each, so each checks a lot):
                the test pattern (MD5 of every decoded picture).
   blocked      C:\\test.h264 is a directory: complete log, exit code 0, nothing written;
                timestamps crossing 2^63 print as large positive numbers.
-  zero-sized   0x0 signal: blocks with size 0, an empty file; failures of ZorvDeleteBoard
-               and ZorvTerminate are ignored (exit code 0, nothing on stderr).
+  zero-sized   0x0 signal: blocks with size 0, an empty file; failures of ZorvDeleteBoard,
+               the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
 Failure injection, one short run per library call whose status counts.
 """
 
@@ -127,14 +127,14 @@ def test_blocked_output():
 
 def test_zero_sized_surfaces():
     what = "zero-sized surfaces, ignored failures"
-    result, blocks = run_tool({"VIDEO": "4:0x0@30", "FAIL": "ZorvDeleteBoard=9,ZorvTerminate=300"}, what)
+    result, blocks = run_tool({"VIDEO": "4:0x0@30", "FAIL": "ZorvDeleteBoard=9,ZorvStopVideoChannel=5,ZorvTerminate=300"}, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     check_blocks(blocks, 0, 0, what)
     assert all(b["size"] == 0 for b in blocks), "%s: sizes %r" % (what, {b["size"] for b in blocks})
     tooltest.check_frame_count(blocks, 30, what)
     assert os.path.isfile(OUTPUT) and os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
     trace = result.trace
-    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvTerminate"], \
+    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvStopVideoChannel", "ZorvTerminate"], \
         "%s: %r" % (what, trace.calls)
     assert trace.count("ZORV_STATUS_DESCRIPTION") == 0, "%s: a description was asked for" % what
     assert trace.count("ZorvStopVideoChannel") == 1 and trace.count("ZorvDeleteVideoChannel") == 1, \

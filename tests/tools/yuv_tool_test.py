@@ -10,7 +10,7 @@ Complete runs (ten seconds each, so each checks a lot):
              picture and geometry.
   unknown    format code 7: blocks of the unrecognised-format line only, the window stays
              unpainted.
-  zero       0x0 YV12 surfaces with ignored failures of ZorvDeleteBoard and ZorvTerminate.
+  zero       0x0 YV12 surfaces with ignored failures of ZorvDeleteBoard, the stop and ZorvTerminate.
   (unknown and zero run at the same time.)
 Failure injection, one short run per library call whose status counts.
 
@@ -202,7 +202,7 @@ def test_yuyv_at_2_63():
 
 def test_unknown_and_zero_sized():
     unknown = zorvtest.start(PROGRAM, {"VIDEO": "1:320x240@30/7"})
-    zero = zorvtest.start(PROGRAM, {"VIDEO": "1:0x0@30/yv12", "FAIL": "ZorvDeleteBoard=9,ZorvTerminate=300"})
+    zero = zorvtest.start(PROGRAM, {"VIDEO": "1:0x0@30/yv12", "FAIL": "ZorvDeleteBoard=9,ZorvStopVideoChannel=5,ZorvTerminate=300"})
     try:
         with ui.Driver() as driver:
             hwnds = driver.find_all(TITLE)
@@ -234,7 +234,7 @@ def test_unknown_and_zero_sized():
     blocks = check_log(zero_result, "yv12", 0, 0, 30, 0, what)
     assert all(b["size"] == b["size1"] == b["size2"] == 0 for b in blocks), "%s: sizes not 0" % what
     trace = zero_result.trace
-    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvTerminate"], "%s: %r" % (
+    assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvStopVideoChannel", "ZorvTerminate"], "%s: %r" % (
         what, trace.calls)
     assert trace.count("ZORV_STATUS_DESCRIPTION") == 0, "%s: a description was asked for" % what
     assert trace.count("ZorvStopVideoChannel") == 1 and trace.count("ZorvDeleteVideoChannel") == 1, \
