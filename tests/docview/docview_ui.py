@@ -31,6 +31,7 @@ PROGRAM = "zorvDocumentView"
 TITLE = "zorvDocumentView"
 CAPTION = "Untitled - zorvDocumentView"
 SOURCE_CAPTION = "Select a Video Source"
+SAVE_CAPTIONS = ("Save As", "Save")
 
 IDOK, IDCANCEL, IDYES = 1, 2, 6
 IDC_BOARD_COMBO, IDC_INPUT_COMBO, IDC_STANDARD_COMBO = 1004, 1005, 1006
@@ -42,7 +43,7 @@ ID_VIEW_STATUS_BAR = 59393
 ID_ACQUISITION_START, ID_ACQUISITION_STOP, ID_ACQUISITION_TAKESNAPSHOT = 32773, 32774, 32775
 
 WM_CLOSE, WM_COMMAND, WM_HSCROLL, WM_VSCROLL = 0x0010, 0x0111, 0x0114, 0x0115
-SB_THUMBPOSITION = 4
+SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN = 0, 1, 2, 3
 
 
 def statusbar_panes(driver, bar):
@@ -109,12 +110,16 @@ class Viewer:
         self.driver = driver
         self.running = zorvtest.start(PROGRAM, settings, stdin="", args=args)
         self.frame = self.view = self.bar = None
+        self.caption = CAPTION
         self.result = None
 
     # ---- start-up ----
 
     def source_dialog(self, timeout=40.0):
-        return self.driver.find(SOURCE_CAPTION, timeout, "#32770")
+        """The source dialog once it is shown (its controls exist by then)."""
+        dialog = self.driver.find(SOURCE_CAPTION, timeout, "#32770")
+        assert ui.wait_until(lambda: self.driver.info(dialog).visible, 10), "the source dialog is not shown"
+        return dialog
 
     def choose_input(self, dialog, input_code):
         combo = self.driver.item(dialog, IDC_INPUT_COMBO)
@@ -138,6 +143,7 @@ class Viewer:
     def attach(self, caption=CAPTION, timeout=30.0):
         """Finds the main frame with its view and status bar."""
         self.frame = self.driver.find(caption, timeout)
+        self.caption = caption
         self.view = self.driver.item(self.frame, VIEW_ID)
         self.bar = self.driver.item(self.frame, STATUS_BAR_ID)
         return self.frame
@@ -175,8 +181,9 @@ class Viewer:
         """A menu command as the frame receives it from its menu."""
         self.driver.post(self.frame, WM_COMMAND, command_id, 0)
 
-    def keys(self, *names, caption=CAPTION):
-        ui.keys(caption, *names)
+    def keys(self, *names):
+        """Keys pressed on the main frame (focused through X first)."""
+        ui.keys(self.caption, *names)
 
     def panes(self):
         return statusbar_panes(self.driver, self.bar)
@@ -184,9 +191,10 @@ class Viewer:
     def pane_text(self, index):
         return self.panes()[index][0]
 
-    def scroll_to(self, x, y):
-        self.driver.post(self.view, WM_HSCROLL, (x << 16) | SB_THUMBPOSITION, 0)
-        self.driver.post(self.view, WM_VSCROLL, (y << 16) | SB_THUMBPOSITION, 0)
+    def scroll(self, message, code, times=1):
+        """Clicks on a scroll bar's arrow (line) or trough (page) `times` times."""
+        for _ in range(times):
+            self.driver.post(self.view, message, code, 0)
 
     def view_client(self):
         return self.driver.client(self.view)
@@ -211,10 +219,20 @@ class Viewer:
     def settle(self, seconds=0.4):
         time.sleep(seconds)
 
+    def save_dialog(self, timeout=20.0):
+        """The visible file dialog for saving: "Save As" (the classic dialog, the framework's
+        Save As) or "Save" (Wine's title of the newer dialog)."""
+        def visible():
+            for caption in SAVE_CAPTIONS:
+                for box in self.driver.find_all(caption, "#32770"):
+                    if self.driver.info(box).visible:
+                        return box
+            return None
+        return wait_until(visible, "a Save As dialog", timeout)
+
     def save_as(self, windows_name):
         """Fills the visible Save As dialog's file name and presses Save; the dialog."""
-        box = self.driver.find("Save As", 20, "#32770")
-        assert ui.wait_until(lambda: self.driver.info(box).visible, 10), "Save As is not shown"
+        box = self.save_dialog()
         self.driver.settext(dialog_viewer.file_name_edit(self.driver, box), windows_name)
         self.driver.press(box, IDOK)
         return box
@@ -237,3 +255,22 @@ def find_trace(trace, op, args=None, start=0):
         if c.op == op and (args is None or c.args[:len(args)] == list(args)):
             return i
     return -1
+
+
+def assert_clean(trace, what):
+    """The trace's balance where the user stopped channels by hand: no misuse, no leak, every
+    initialise terminated, every board released once, every channel deleted once with a stop
+    right before its delete (the document's CloseVideoChannel)."""
+    assert not trace.unparsed and not trace.misuse and not trace.leaks, \
+        "%s: unparsed %r, misuse %r, leaks %r" % (what, trace.unparsed, trace.misuse, trace.leaks)
+    assert trace.count("ZorvInitialize") == trace.count("ZorvTerminate"), "%s: initialise/terminate" % what
+    for c in trace.calls:
+        if c.op == "ZorvCreateBoard" and c.status == 0:
+            deletes = [d for d in trace.calls if d.op == "ZorvDeleteBoard" and d.args == [c.out]]
+            assert len(deletes) == 1, "%s: board %s released %d times" % (what, c.out, len(deletes))
+        if c.op in ("ZorvCreateVideoChannel", "ZorvCreateSdVideoChannel") and c.status == 0:
+            deletes = [i for i, d in enumerate(trace.calls) if d.op == "ZorvDeleteVideoChannel" and d.args == [c.out]]
+            assert len(deletes) == 1, "%s: channel %s deleted %d times" % (what, c.out, len(deletes))
+            before = trace.calls[deletes[0] - 1]
+            assert before.op == "ZorvStopVideoChannel" and before.args == [c.out], \
+                "%s: channel %s deleted after %r" % (what, c.out, before)

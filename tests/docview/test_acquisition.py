@@ -32,7 +32,7 @@ NO_OP_KEYS = [
     ("cut", "ctrl+x"), ("cut-alt", "shift+Delete"), ("copy", "ctrl+c"), ("copy-alt", "ctrl+Insert"),
     ("paste", "ctrl+v"), ("paste-alt", "shift+Insert"), ("next-pane", "F6"), ("prev-pane", "shift+F6"),
 ]
-DIALOG_CAPTIONS = ["Print", "Print Setup", "Open", "Save As"]
+DIALOG_CAPTIONS = ["Print", "Print Setup", "Open", "Save As", "Save"]
 
 
 def check_whole_picture(picture, width, height, fmt, what):
@@ -80,7 +80,12 @@ def check_scrolled(viewer, frame):
     client = viewer.size_view(900, 500)
     style = viewer.driver.info(viewer.view).style
     assert style & 0x00300000 == 0x00300000, "a 900x500 view of 1280x720 has no two scroll bars"
-    viewer.scroll_to(100, 40)
+    # 1280x720 gives pages of 128x72 and lines of 12x7: 19 lines right and one page back
+    # is 100, 16 lines down and one page back is 40.
+    viewer.scroll(dv.WM_HSCROLL, dv.SB_LINEDOWN, 19)
+    viewer.scroll(dv.WM_HSCROLL, dv.SB_PAGEUP)
+    viewer.scroll(dv.WM_VSCROLL, dv.SB_LINEDOWN, 16)
+    viewer.scroll(dv.WM_VSCROLL, dv.SB_PAGEUP)
     viewer.settle()
     picture = viewer.capture_view()
     expected = dv.expected_picture(WIDTH, HEIGHT, frame, "yuyv", (100, 40), (client.width, client.height))
@@ -135,7 +140,7 @@ def check_snapshots(viewer, folder, frame):
     # Cancel: nothing is saved.
     saves = viewer.trace_now().count("ZorvSaveSurfaceToJpegFile")
     viewer.command(dv.ID_ACQUISITION_TAKESNAPSHOT)
-    dialog = driver.find("Save As", 20, "#32770")
+    dialog = viewer.save_dialog()
     driver.press(dialog, dv.IDCANCEL)
     assert driver.gone(dialog), "the Save As dialog stayed open after Escape"
     viewer.settle()
@@ -147,10 +152,11 @@ def check_snapshots(viewer, folder, frame):
     viewer.command(dv.ID_ACQUISITION_STOP)
     viewer.settle(0.6)
     dialog = save_as(viewer, zorvtest.windows_path(shot))
-    question = dv.wait_until(lambda: [h for h in driver.find_all("Save As", "#32770") if h != dialog],
+    caption = driver.info(dialog).text
+    question = dv.wait_until(lambda: [h for h in driver.find_all(caption, "#32770") if h != dialog],
                              "the overwrite question")[0]
     texts = [text for _, _, cls, text in driver.children(question) if cls == "Static" and text]
-    assert any("shot.jpg" in t for t in texts), "overwrite question %r" % texts
+    assert any("already exists" in t for t in texts), "overwrite question %r" % texts
     driver.press(question, dv.IDYES)
     assert driver.gone(dialog), "the Save As dialog stayed open after Yes"
     dv.wait_until(lambda: viewer.trace_now().count("ZorvSaveSurfaceToJpegFile") == saves + 1,
@@ -184,7 +190,7 @@ def check_close_while_acquiring(viewer, shot):
     viewer.driver.post(viewer.frame, dv.WM_CLOSE)
     assert viewer.ended(30), "closing the frame did not end the program"
     trace = viewer.wait().trace
-    trace.assert_balanced("close while acquiring")
+    dv.assert_clean(trace, "close while acquiring")
     tail = [(c.op, c.args) for c in trace.calls[-3:]]
     assert tail == [("ZorvStopVideoChannel", ["C2"]), ("ZorvDeleteVideoChannel", ["C2"]), ("ZorvTerminate", [])], \
         "the run ends with %r" % trace.calls[-3:]

@@ -46,7 +46,7 @@ def check_caption_and_bar(viewer):
     panes = viewer.panes()
     assert len(panes) == 4, "status bar panes %r" % panes
     assert panes[0][0] == "Ready", "pane 0 %r, expected Ready" % panes[0][0]
-    edges = [edge for _, edge in panes]
+    edges = [edge if edge >= 0 else viewer.driver.client(viewer.bar).width for _, edge in panes]
     widths = [edges[0]] + [b - a for a, b in zip(edges, edges[1:])]
     assert all(w > 0 for w in widths[1:]) and widths[0] > 2 * sum(widths[1:]), \
         "pane widths %r: indicators as wide as their text, the message pane the rest" % widths

@@ -16,9 +16,11 @@ import ui
 
 NO_BOARD_TEXT = "No Varnek Board detected in the system"
 
-# id, ZORV_SIM_FAIL, caption, status, input chosen (None: the dialog's first input)
+# id, ZORV_SIM_FAIL, caption, status, input chosen (None: the dialog's first input).
+# The source dialog counts the boards with ZorvCreateBoard(0) and (1) before the opening
+# step creates board 0: the third call.
 INJECTED = [
-    ("create-board", "ZorvCreateBoard=4", "Error : Could not create board", 4, None),
+    ("create-board", "ZorvCreateBoard#3=4", "Error : Could not create board", 4, None),
     ("create-channel", "ZorvCreateVideoChannel=8", "Error : Could not create video channel", 8, None),
     ("create-sd-channel", "ZorvCreateSdVideoChannel=6", "Error : Could not create video channel", 6, 5),
     ("resolution", "ZorvGetVideoChannelResolution=2",
@@ -57,7 +59,8 @@ def test_no_board(driver):
     with dv.Viewer(driver, {"BOARDS": "none"}) as viewer:
         check_message_box(driver, case, "Error", NO_BOARD_TEXT, unowned=False)
         trace = check_ended(viewer, case)
-        assert trace.count("ZorvCreateBoard") == 0, "%s: a board was created" % case
+        opened = [c.line for c in trace.calls if c.op == "ZorvCreateBoard" and c.status == 0]
+        assert not opened, "%s: boards opened %r" % (case, opened)
 
 
 def test_cancel(driver):
@@ -68,7 +71,8 @@ def test_cancel(driver):
         assert not driver.find_all("Error", "#32770"), "%s: a message box appeared" % case
         assert_no_main_window(driver, case)
         trace = check_ended(viewer, case)
-        assert trace.count("ZorvCreateBoard") == 0, "%s: a board was created" % case
+        channels = [c.line for c in trace.calls if "Channel" in c.op]
+        assert not channels, "%s: channel calls after a cancel %r" % (case, channels)
 
 
 def test_injected(driver, case, fail, caption, status, input_code):
@@ -76,10 +80,10 @@ def test_injected(driver, case, fail, caption, status, input_code):
         viewer.accept_source(input_code)
         check_message_box(driver, case, caption, dv.describe(driver, status))
         trace = check_ended(viewer, case)
-        op = fail.split("=")[0]
-        failed = [c for c in trace.calls if c.op == op]
-        assert len(failed) == 1 and failed[0].injected and failed[0].status == status, \
-            "%s: calls of %s: %r" % (case, op, failed)
+        op = fail.split("=")[0].split("#")[0]
+        failed = [c for c in trace.calls if c.op == op and c.injected]
+        assert len(failed) == 1 and failed[0].status == status, \
+            "%s: injected calls of %s: %r" % (case, op, failed)
         described = [c for c in trace.calls if c.op == "ZORV_STATUS_DESCRIPTION"]
         assert [c.args for c in described] == [[str(status)]], \
             "%s: descriptions asked %r" % (case, [c.line for c in described])
