@@ -135,25 +135,26 @@ class Trace:
 
     def assert_balanced(self, what=""):
         """No misuse, no leak, one ZorvTerminate per ZorvInitialize, every board created is
-        deleted once, every channel created is stopped (before) and deleted once."""
+        deleted once, every channel created is deleted once and the call just before its
+        deletion is its stop (a viewer may have stopped it earlier too)."""
         tag = "%s: " % what if what else ""
         assert not self.unparsed, "%sunparsed trace lines %r" % (tag, self.unparsed)
         assert not self.misuse, "%smisuse in trace: %r" % (tag, self.misuse)
         assert not self.leaks, "%sleaks in trace: %r" % (tag, self.leaks)
         assert self.count("ZorvInitialize") == self.count("ZorvTerminate"), \
             "%sZorvInitialize x%d, ZorvTerminate x%d" % (tag, self.count("ZorvInitialize"), self.count("ZorvTerminate"))
-        boards = [c.out for c in self.calls if c.op == "ZorvCreateBoard" and c.status == 0]
-        for b in boards:
-            n = sum(1 for c in self.calls if c.op == "ZorvDeleteBoard" and c.args[:1] == [b])
-            assert n == 1, "%sboard %s deleted %d times" % (tag, b, n)
         for c in self.calls:
+            if c.op == "ZorvCreateBoard" and c.status == 0:
+                n = sum(1 for d in self.calls if d.op == "ZorvDeleteBoard" and d.args[:1] == [c.out])
+                assert n == 1, "%sboard %s deleted %d times" % (tag, c.out, n)
             if c.op.startswith("ZorvCreate") and c.op.endswith("Channel") and c.status == 0:
                 kind = "Audio" if "Audio" in c.op else "Video"
-                stops = [i for i, d in enumerate(self.calls) if d.op == "ZorvStop%sChannel" % kind and d.args[:1] == [c.out]]
-                deletes = [i for i, d in enumerate(self.calls) if d.op == "ZorvDelete%sChannel" % kind and d.args[:1] == [c.out]]
+                deletes = [i for i, d in enumerate(self.calls)
+                           if d.op == "ZorvDelete%sChannel" % kind and d.args[:1] == [c.out]]
                 assert len(deletes) == 1, "%schannel %s deleted %d times" % (tag, c.out, len(deletes))
-                assert len(stops) == 1 and stops[0] < deletes[0], \
-                    "%schannel %s: stops at %r, delete at %r" % (tag, c.out, stops, deletes)
+                before = self.calls[deletes[0] - 1]
+                assert before.op == "ZorvStop%sChannel" % kind and before.args[:1] == [c.out], \
+                    "%schannel %s not stopped just before its deletion:\n%s" % (tag, c.out, self.text)
 
 
 class TraceFile:
