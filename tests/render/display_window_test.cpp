@@ -6,9 +6,12 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <new>
 #include <string>
+#include <thread>
 
+#include "convert.h"
 #include "surface_display.h"
 #include "test_surfaces.h"
 #include "test_window.h"
@@ -155,6 +158,37 @@ TEST_F(DisplayWindow, ImpossibleSizesFailAsOutOfMemory) {
         EXPECT_THROW(DisplaySurface(m_window.hwnd(), &s.surface, c.yv12), std::bad_alloc) << c.id;
         ExpectUntouched(c.id);
     }
+}
+
+// The YUV tool paints from the capture library's threads into a window of
+// the main thread; two threads painting at once each get a pixel buffer of
+// their own, so both windows end with their own picture.  The pictures are
+// large and converted by the scalar rows so that the two conversions of
+// each round, started together, overlap.
+TEST_F(DisplayWindow, ThreadsPaintingAtOnceKeepTheirOwnPictures) {
+    TestWindow second(kW, kH);
+    m_window.Fill(kBackground);
+    second.Fill(kBackground);
+    const OwnedSurface yuyv = PatternYuyv(1280, 720, 11);
+    OwnedSurface yv12 = PatternYv12(1280, 720, 12);
+    for (uint8_t& y : yv12.bytes[0]) y = uint8_t(255 - y);  // unlike the first everywhere
+    zorv::render::SetCpuMask(0);
+    std::atomic<int> arrived{0};
+    auto paint = [&arrived](HWND window, const ZORV_SURFACE* s) {
+        for (int round = 1; round <= 8; ++round) {
+            ++arrived;
+            while (arrived < 2 * round) std::this_thread::yield();  // start together
+            DrawSurface(window, s);
+        }
+    };
+    std::thread a(paint, m_window.hwnd(), &yuyv.surface), b(paint, second.hwnd(), &yv12.surface);
+    a.join();
+    b.join();
+    zorv::render::SetCpuMask(zorv::render::kCpuAll);
+    ExpectScreen(yuyv, 0, 0, "first window");
+    std::string first;
+    EXPECT_EQ(0, CountWrongPixels(second.Read(), kW, kH, yv12.Converted(), 1280, 720, 0, 0, &first))
+        << "second window: first " << first;
 }
 
 // No window: nothing is allocated, converted or drawn (null planes and an
