@@ -1,0 +1,36 @@
+"""Saves a PNG of zorvDocumentView showing live frames (for the README).
+
+    screenshot_docview.py PATH.png
+
+Runs under the same environment as the end-to-end tests (ZORV_BIN, ZORV_WINE, WINEPREFIX,
+DISPLAY): confirms the source dialog, sizes the frame, chooses Acquisition / Start, waits
+for a live frame and takes the frame window from the screen.
+"""
+
+import sys
+import time
+
+from PIL import Image
+
+import docview_ui as dv
+import ui
+import zorvtest
+
+
+def main(path):
+    with ui.Driver() as driver, dv.Viewer(driver, {"VIDEO": "0:1280x720@30/yuyv"}) as viewer:
+        viewer.accept_source()
+        viewer.attach()
+        viewer.size_view(960, 540)
+        viewer.command(dv.ID_ACQUISITION_START)
+        dv.wait_until(lambda: not dv.background_only(viewer.capture_view()), "a live frame")
+        time.sleep(0.5)
+        left, top, right, bottom = driver.rect(viewer.frame)
+        Image.fromarray(zorvtest.screenshot(left, top, right - left, bottom - top)).save(path)
+        viewer.command(dv.ID_APP_EXIT)
+        viewer.wait(60)
+    print("screenshot:", path)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
