@@ -13,6 +13,7 @@ import viewer
 from viewer import ui, zorvtest
 
 ABOUT_CAPTION = "About zorvDialogBased"
+SS_ICON = 3
 
 
 def finish(running, what):
@@ -22,8 +23,7 @@ def finish(running, what):
 
 
 def no_board():
-    running = viewer.start({"BOARDS": "none"})
-    with ui.Driver() as d:
+    with viewer.session({"BOARDS": "none"}) as (running, d):
         box = d.msgbox("Error", 30)
         assert box.text == "No Varnek Board detected in the system", box
         assert box.buttons == [1], "OK only: %r" % box.buttons
@@ -36,8 +36,7 @@ def no_board():
 
 
 def open_failure():
-    running = viewer.start({"FAIL": "ZorvRegisterVideoChannelCallback=10"})
-    with ui.Driver() as d:
+    with viewer.session({"FAIL": "ZorvRegisterVideoChannelCallback=10"}) as (running, d):
         dlg, _, _, _ = viewer.source_dialog(d)
         d.press(dlg, viewer.IDOK)
         box = d.msgbox("Error : Could not register callback", 30)
@@ -54,8 +53,7 @@ def open_failure():
 
 
 def cancel():
-    running = viewer.start({})
-    with ui.Driver() as d:
+    with viewer.session({}) as (running, d):
         dlg, _, _, _ = viewer.source_dialog(d)
         d.press(dlg, viewer.IDCANCEL)
         assert d.gone(dlg)
@@ -66,15 +64,18 @@ def cancel():
 
 
 def about_box(d, main):
-    """Opens the About box through the system menu with the keyboard (Alt+Space, A), as a
-    user would; checks its texts and closes it."""
+    """Opens the About box through the system menu with the keyboard, as a user would: Alt+Space
+    opens the menu at its first item, Up wraps to the last one, our appended item (not the
+    mnemonic: Wine's own "About Wine" item also answers to A).  Checks the texts, closes it."""
     ui.keys(viewer.MAIN_CAPTION, "alt+space")
     time.sleep(0.5)
-    ui.keys(viewer.MAIN_CAPTION, "a")
+    ui.keys(viewer.MAIN_CAPTION, "Up", "Return")
     about = d.find(ABOUT_CAPTION, 10, "#32770")
-    texts = [text for _, _, cls, text in d.children(about) if cls == "Static" and text]
-    assert texts[0] == "zorvDialogBased Version 3.0", texts
-    assert len(texts) == 2, texts
+    statics = [(hwnd, text) for hwnd, _, cls, text in d.children(about) if cls == "Static"]
+    icons = [hwnd for hwnd, _ in statics if d.info(hwnd).style & 0x1F == SS_ICON]
+    texts = [text for hwnd, text in statics if hwnd not in icons]
+    assert len(icons) == 1, "one icon control: %r" % statics
+    assert texts == ["zorvDialogBased Version 3.0", "Varnek capture board sample"], texts
     d.press(about, viewer.IDOK)
     assert d.gone(about), "the About box stays"
     assert d.info(main).visible
@@ -88,8 +89,7 @@ def minimise_and_restore(d, main):
 
 
 def running_session():
-    running = viewer.start({"VIDEO": "0:640x360@30/yuyv"})
-    with ui.Driver() as d:
+    with viewer.session({"VIDEO": "0:640x360@30/yuyv"}) as (running, d):
         dlg, _, _, _ = viewer.source_dialog(d)
         d.press(dlg, viewer.IDOK)
         main = viewer.main_dialog(d)

@@ -4,6 +4,7 @@ the control's top-left corner, unscaled), Stop keeps the last frame, Snapshot wh
 acquiring (a JPEG of the pattern), OK while acquiring closes the channel before the end."""
 
 import os
+import shutil
 import tempfile
 import time
 
@@ -99,32 +100,27 @@ def check_jpeg(path, what):
 def main():
     folder = tempfile.mkdtemp(prefix="zorv-dialog-")
     early, live = os.path.join(folder, "early.jpg"), os.path.join(folder, "live.jpg")
-    running = viewer.start({"BOARDS": "0,2,3"})
-    try:
-        with ui.Driver() as d:
-            check_source_dialog(d, running)
-            main_dlg = viewer.main_dialog(d)
-            info = d.info(main_dlg)
-            assert info.exstyle & 0x40000, "WS_EX_APPWINDOW: the dialog has its own taskbar button"
+    with viewer.session({"BOARDS": "0,2,3"}) as (running, d):
+        check_source_dialog(d, running)
+        main_dlg = viewer.main_dialog(d)
+        info = d.info(main_dlg)
+        assert info.exstyle & 0x40000, "WS_EX_APPWINDOW: the dialog has its own taskbar button"
 
-            viewer.save_snapshot(d, main_dlg, early)
-            time.sleep(0.5)
-            assert not os.path.exists(early), "Snapshot before the first frame wrote a file"
+        viewer.save_snapshot(d, main_dlg, early)
+        d.press(main_dlg, viewer.START)
+        check_live(d, main_dlg)
+        # Start was handled after the snapshot had finished (one user-interface thread).
+        assert not os.path.exists(early), "Snapshot before the first frame wrote a file"
+        check_stop_keeps_last_frame(d, main_dlg)
 
-            d.press(main_dlg, viewer.START)
-            check_live(d, main_dlg)
-            check_stop_keeps_last_frame(d, main_dlg)
+        d.press(main_dlg, viewer.START)
+        viewer.wait_for_frame(d, main_dlg, W, H)
+        viewer.save_snapshot(d, main_dlg, live)
+        check_jpeg(live, "Snapshot while acquiring")
 
-            d.press(main_dlg, viewer.START)
-            viewer.wait_for_frame(d, main_dlg, W, H)
-            viewer.save_snapshot(d, main_dlg, live)
-            check_jpeg(live, "Snapshot while acquiring")
-
-            d.press(main_dlg, viewer.IDOK)  # OK while acquiring
-            assert d.gone(main_dlg), "the main dialog stays after OK"
-    except BaseException:
-        running.proc.kill()
-        raise
+        d.press(main_dlg, viewer.IDOK)  # OK while acquiring
+        assert d.gone(main_dlg), "the main dialog stays after OK"
+    shutil.rmtree(folder)
     result = running.wait(60)
     trace = result.trace
     viewer.assert_balanced(trace, "zorvDialogBased")

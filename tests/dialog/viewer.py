@@ -1,6 +1,7 @@
 """Working zorvDialogBased.exe through its windows: shared by the end-to-end tests.
 
   start(settings)            the viewer under Wine with a trace (zorvtest.Running)
+  session(settings)          start() and a Driver, the viewer killed if the block fails
   source_dialog(d)           the "Select a Video Source" dialog and its three lists
   main_dialog(d)             the visible main dialog
   save_snapshot(d, path)     Snapshot, then the Save As dialog worked as a user does
@@ -9,6 +10,7 @@
   expected_view(...)         the part of the pattern the picture control shows
 """
 
+import contextlib
 import os
 import sys
 import time
@@ -31,6 +33,20 @@ SC_MINIMIZE, SC_RESTORE, SC_CLOSE = 0xF020, 0xF120, 0xF060
 
 def start(settings=None):
     return zorvtest.start("zorvDialogBased", settings or {}, stdin=b"")
+
+
+@contextlib.contextmanager
+def session(settings=None):
+    """(running viewer, driver); the viewer is killed when the block fails, so that no
+    window of a failed case is left on the display."""
+    running = start(settings)
+    try:
+        with ui.Driver() as d:
+            yield running, d
+    except BaseException:
+        if running.proc.poll() is None:
+            running.proc.kill()
+        raise
 
 
 def source_dialog(d, timeout=30.0):

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SourceSelectionDlg.h"
+#include "dialog_template.h"
 #include "modal_script.h"
 #include "sim_process.h"
 
@@ -59,18 +60,18 @@ class BoardRows : public ::testing::TestWithParam<BoardRowsCase> {};
 struct Placement {
     int id;
     const char* text;  // for the id -1 statics
-    RECT dlu;
+    RECT dlu;  // x, y, width, height
     bool checkHeight;
 };
 const Placement kPlacements[] = {
-    {IDOK, nullptr, {314, 7, 364, 23}, true},
-    {IDCANCEL, nullptr, {314, 39, 364, 55}, true},
-    {IDC_BOARD_COMBO, nullptr, {68, 7, 305, 94}, false},
-    {IDC_INPUT_COMBO, nullptr, {68, 24, 305, 105}, false},
-    {-1, "Board", {13, 9, 33, 17}, true},
-    {-1, "Video Input", {13, 26, 50, 34}, true},
-    {IDC_STANDARD_COMBO, nullptr, {68, 41, 305, 122}, false},
-    {-1, "Video Standard", {13, 43, 62, 51}, true},
+    {IDOK, nullptr, {314, 7, 50, 16}, true},
+    {IDCANCEL, nullptr, {314, 39, 50, 16}, true},
+    {IDC_BOARD_COMBO, nullptr, {68, 7, 237, 87}, false},
+    {IDC_INPUT_COMBO, nullptr, {68, 24, 237, 81}, false},
+    {-1, "Board", {13, 9, 20, 8}, true},
+    {-1, "Video Input", {13, 26, 37, 8}, true},
+    {IDC_STANDARD_COMBO, nullptr, {68, 41, 237, 81}, false},
+    {-1, "Video Standard", {13, 43, 49, 8}, true},
 };
 
 HWND FindControl(HWND dialog, const Placement& p) {
@@ -96,22 +97,17 @@ void CheckTemplate(HWND dialog) {
         // Creation (and tab) order is the order of the table.
         EXPECT_EQ(GetWindow(control, GW_HWNDPREV), previous) << "order of control " << p.id;
         previous = control;
+        // The dialog manager converts position and size separately.
         RECT expected = p.dlu, actual{};
         MapDialogRect(dialog, &expected);
+        expected.right += expected.left;
+        expected.bottom += expected.top;
         GetWindowRect(control, &actual);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
         EXPECT_EQ(actual.left, expected.left) << "control " << p.id;
         EXPECT_EQ(actual.top, expected.top) << "control " << p.id;
         EXPECT_EQ(actual.right, expected.right) << "control " << p.id;
         if (p.checkHeight) EXPECT_EQ(actual.bottom, expected.bottom) << "control " << p.id;
-    }
-    for (int id : {IDC_BOARD_COMBO, IDC_INPUT_COMBO, IDC_STANDARD_COMBO}) {
-        LONG s = GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE);
-        EXPECT_EQ(s & 3, CBS_DROPDOWNLIST) << id;
-        EXPECT_TRUE(s & CBS_NOINTEGRALHEIGHT) << id;
-        EXPECT_TRUE(s & WS_VSCROLL) << id;
-        EXPECT_TRUE(s & WS_TABSTOP) << id;
-        EXPECT_FALSE(s & CBS_SORT) << id;
     }
     EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDOK), GWL_STYLE) & BS_DEFPUSHBUTTON);
 }
@@ -167,6 +163,52 @@ INSTANTIATE_TEST_SUITE_P(
         BoardRowsCase{"type_7", "7", {"Board 0: Unknown Varnek board"}},
         BoardRowsCase{"negative", "0,-5", {"Board 0: Varnek Alpha", "Board 1: Unknown Varnek board"}}),
     [](const ::testing::TestParamInfo<BoardRowsCase>& info) { return std::string(info.param.id); });
+
+// ---- the template as compiled: every control, id, style, position, size ----
+
+TEST(SourceSelection, Template103HoldsEveryControlAsDesigned) {
+    zorvtest::DialogTemplate t;
+    ASSERT_TRUE(zorvtest::ReadDialogTemplate(IDD_SOURCE_SELECTION, &t));
+    EXPECT_EQ(t.caption, "Select a Video Source");
+    EXPECT_EQ(t.style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(t.exStyle, 0u);
+    EXPECT_EQ(t.pointSize, 8);
+    EXPECT_EQ(t.typeface, "MS Sans Serif");
+    EXPECT_EQ(t.charset, ANSI_CHARSET);
+    EXPECT_EQ((std::vector<int>{t.x, t.y, t.cx, t.cy}), (std::vector<int>{0, 0, 371, 62}));
+
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const DWORD list = child | CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
+    const DWORD label = child | SS_LEFT | WS_GROUP;
+    const struct {
+        int id;
+        const char* cls;
+        const char* text;
+        DWORD style;
+        short x, y, cx, cy;
+    } expected[] = {
+        {IDOK, "Button", "OK", child | BS_DEFPUSHBUTTON | WS_TABSTOP, 314, 7, 50, 16},
+        {IDCANCEL, "Button", "Cancel", child | BS_PUSHBUTTON | WS_TABSTOP, 314, 39, 50, 16},
+        {IDC_BOARD_COMBO, "ComboBox", "", list, 68, 7, 237, 87},
+        {IDC_INPUT_COMBO, "ComboBox", "", list, 68, 24, 237, 81},
+        {-1, "Static", "Board", label, 13, 9, 20, 8},
+        {-1, "Static", "Video Input", label, 13, 26, 37, 8},
+        {IDC_STANDARD_COMBO, "ComboBox", "", list, 68, 41, 237, 81},
+        {-1, "Static", "Video Standard", label, 13, 43, 49, 8},
+    };
+    ASSERT_EQ(t.items.size(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < t.items.size(); ++i) {
+        const auto& item = t.items[i];
+        const auto& want = expected[i];
+        EXPECT_EQ(item.id, want.id) << "item " << i;
+        EXPECT_EQ(item.className, want.cls) << "item " << i;
+        EXPECT_EQ(item.text, want.text) << "item " << i;
+        EXPECT_EQ(item.style, want.style) << "item " << i << std::hex << " style 0x" << item.style;
+        EXPECT_EQ(item.exStyle, 0u) << "item " << i;
+        EXPECT_EQ((std::vector<int>{item.x, item.y, item.cx, item.cy}),
+                  (std::vector<int>{want.x, want.y, want.cx, want.cy})) << "item " << i;
+    }
+}
 
 // ---- no usable board 0: the message alone, IDCANCEL, board index -1 ----
 
