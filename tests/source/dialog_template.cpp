@@ -52,7 +52,10 @@ private:
     bool m_ok = true;
 };
 
+// Predefined classes by ordinal, or by name in any case ("STATIC").
 std::string ClassOfOrdinal(WORD ordinal, const std::string& name) {
+    for (const char* known : {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"})
+        if (lstrcmpiA(name.c_str(), known) == 0) return known;
     switch (ordinal) {
         case 0x80: return "Button";
         case 0x81: return "Edit";
