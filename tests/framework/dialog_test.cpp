@@ -29,6 +29,8 @@ class CTestDialog : public CDialog {
   bool m_comboBoundInInit = false;
   bool m_mapFindsCombo = false;
   int m_rowsAdded = 0;
+  HWND m_focusWhenShown = nullptr;
+  HWND m_okButton = nullptr;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override {
@@ -46,6 +48,7 @@ class CTestDialog : public CDialog {
     m_combo.AddString("one");
     m_combo.SetItemData(1, 0x10);
     m_rowsAdded = m_combo.GetCount();
+    m_okButton = ::GetDlgItem(m_hWnd, IDOK);
     m_combo.SetCurSel(1);
     // The other actions run from a timer, after the dialog has been shown.
     if (m_action == kEndInInit)
@@ -58,6 +61,7 @@ class CTestDialog : public CDialog {
 
   afx_msg void OnTimer(UINT_PTR) {
     KillTimer(1);
+    m_focusWhenShown = ::GetFocus();
     switch (m_action) {
       case kEndInInit: break;
       case kPostOk: PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK))); break;
@@ -118,6 +122,10 @@ TEST(Dialog, DoModalResultAndVisibility) {
     EXPECT_FALSE(dlg.m_visibleAfterInit) << c.id;
     EXPECT_EQ(nullptr, dlg.m_hWnd) << c.id;
     EXPECT_EQ(nullptr, dlg.m_combo.m_hWnd) << c.id;  // the control went with the dialog
+    // OnInitDialog returned TRUE: the first tab stop (OK) has the focus.
+    if (c.expectShown) {
+      EXPECT_EQ(dlg.m_okButton, dlg.m_focusWhenShown) << c.id;
+    }
   }
 }
 
@@ -209,6 +217,44 @@ TEST(Menus, SystemMenuItemAppendedAndChecked) {
   EXPECT_EQ(static_cast<UINT>(MF_CHECKED), pSysMenu->CheckMenuItem(0x10, MF_UNCHECKED));
   EXPECT_EQ(pSysMenu, CMenu::FromHandle(pSysMenu->GetSafeHmenu()));
   wnd.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+HWND g_focusAtFirstSight = reinterpret_cast<HWND>(1);
+HWND g_okAtFirstSight = nullptr;
+
+BOOL CALLBACK SeeDialog(HWND hWnd, LPARAM) {
+  char cls[32] = {};
+  ::GetClassNameA(hWnd, cls, sizeof(cls));
+  if (lstrcmpA(cls, "#32770") != 0 || !::IsWindowVisible(hWnd)) return TRUE;
+  g_focusAtFirstSight = ::GetFocus();
+  g_okAtFirstSight = ::GetDlgItem(hWnd, IDOK);
+  ::PostMessageA(hWnd, WM_COMMAND, IDCANCEL, 0);
+  return FALSE;
+}
+
+void CALLBACK LookForDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  if (g_okAtFirstSight) return;
+  ::EnumThreadWindows(::GetCurrentThreadId(), SeeDialog, 0);
+  if (g_okAtFirstSight) ::KillTimer(nullptr, id);
+}
+
+// Seen from a thread timer, as a user's first look: once the dialog is
+// visible, the first tab stop has the focus.
+TEST(Dialog, FocusOnFirstTabStopAsSoonAsVisible) {
+  for (UINT nTemplate : {IDD_BIND, IDD_VISIBLE}) {
+    g_okAtFirstSight = nullptr;
+    g_focusAtFirstSight = reinterpret_cast<HWND>(1);
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 10, LookForDialog);
+    CDialog dlg(nTemplate);
+    EXPECT_EQ(IDCANCEL, dlg.DoModal()) << nTemplate;
+    ::KillTimer(nullptr, timer);
+    ASSERT_NE(nullptr, g_okAtFirstSight) << nTemplate;
+    EXPECT_EQ(g_okAtFirstSight, g_focusAtFirstSight) << nTemplate;
+  }
 }
 
 }  // namespace
