@@ -8,6 +8,7 @@
 // the caller's pixels.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace zorv::render {

@@ -17,7 +17,7 @@ void YuyvAny(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     if (rest == 0) return;
     uint8_t in[2 * kStep] = {};
     uint32_t out[kStep];
-    memcpy(in, yuyv + 2 * aligned, 2 * rest);
+    memcpy(in, yuyv + 2 * ptrdiff_t(aligned), 2 * rest);
     // An odd count ends with (Y, U) only; the scalar row gives it V = 128.
     if (rest & 1) in[2 * rest + 1] = 128;
     kRow(in, out, kStep);

@@ -54,7 +54,7 @@ void YuyvToArgbRow_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
     for (int i = 0; i < pixels; i += kAvx2Pixels) {
         const __m256i in = _mm256_permute4x64_epi64(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yuyv + 2 * i)), kSplitQuarters);
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yuyv + 2 * ptrdiff_t(i))), kSplitQuarters);
         ConvertPairs(_mm256_and_si256(in, lowBytes), _mm256_srli_epi16(in, 8), dst + i);
     }
     _mm256_zeroupper();

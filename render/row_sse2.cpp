@@ -47,7 +47,7 @@ void YuyvToArgbRow_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     // bytes (U, V).
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
     for (int i = 0; i < pixels; i += kSse2Pixels) {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yuyv + 2 * i));
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yuyv + 2 * ptrdiff_t(i)));
         ConvertPairs(_mm_and_si128(in, lowBytes), _mm_srli_epi16(in, 8), dst + i);
     }
 }
