@@ -10,6 +10,11 @@
 // - CDialog::DoModal uses the system's modal loop on a copy of the template
 //   without WS_VISIBLE, so a dialog ended inside OnInitDialog is never
 //   shown; its owner is the given parent, else the main window if any.
+// - Map entries that name a handler take a pointer to member, as current
+//   MFC code writes them: ON_COMMAND(ID_APP_ABOUT, &CMyApp::OnAppAbout),
+//   ON_BN_CLICKED(IDOK, &CMyDlg::OnOkClicked), ON_COMMAND(ID_HELP,
+//   &CWinApp::OnHelp).  The bare name (ON_COMMAND(id, OnAppAbout)) does not
+//   compile with GCC.
 // - Handlers are plain (non-virtual) members found through the message map;
 //   the map entry calls the member of the class that declares the map, so a
 //   class's own OnPaint etc. is found without `virtual`.
@@ -25,6 +30,11 @@
 //   string 57345 is missing) are in the code.  Programs include afxres.h in
 //   their .rc for the standard ids.
 // - Common controls are initialised by the programs (InitCommonControlsEx).
+// - Menu items without any handler are greyed when their popup opens
+//   (items with a command handler and no update handler stay enabled).
+// - CWinApp::OnHelp does nothing: the programs have no help file.
+// - CFrameWnd clears CWinApp::m_pMainWnd and its active view in WM_DESTROY
+//   (before its children go) and posts WM_QUIT when it was the main window.
 #ifndef ZORV_FRAMEWORK_AFXWIN_H
 #define ZORV_FRAMEWORK_AFXWIN_H
 
