@@ -106,8 +106,12 @@ const char* const kInjectable[] = {
     "ZorvDeleteAudioChannel", "ZorvSaveSurfaceToJpegFile",
 };
 
-bool IsPal(int32_t standard) {
-    return standard == ZORV_STANDARD_NONE || (standard & 0x7F0) != 0;
+// 625-line, 25-frame standards; NONE is taken as one.  PAL-M, like NTSC,
+// is a 525-line system at 29.97 frames.
+bool Is625Line(int32_t standard) {
+    const int32_t k625 = ZORV_STANDARD_PAL_B | ZORV_STANDARD_PAL_D | ZORV_STANDARD_PAL_G |
+                         ZORV_STANDARD_PAL_H | ZORV_STANDARD_PAL_I | ZORV_STANDARD_PAL_N;
+    return standard == ZORV_STANDARD_NONE || (standard & k625) != 0;
 }
 
 }  // namespace
@@ -222,7 +226,7 @@ VideoSignal SignalFor(int input, int32_t standard, const std::vector<VideoOverri
         case ZORV_INPUT_YPBPR: s = {1280, 720, 60, 1, ZORV_FORMAT_YUYV}; break;
         case ZORV_INPUT_DVI_A: s = {1024, 768, 60, 1, ZORV_FORMAT_YUYV}; break;
         default:
-            s = IsPal(standard) ? VideoSignal{720, 576, 25, 1, ZORV_FORMAT_YUYV}
+            s = Is625Line(standard) ? VideoSignal{720, 576, 25, 1, ZORV_FORMAT_YUYV}
                                 : VideoSignal{720, 480, 2997, 100, ZORV_FORMAT_YUYV};
             break;
     }
