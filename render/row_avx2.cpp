@@ -29,9 +29,7 @@ inline void ConvertPairs(__m256i yy, __m256i uv, uint32_t* dst) {
     yy = _mm256_slli_epi16(_mm256_sub_epi16(yy, _mm256_set1_epi16(kLumaBias)), kScaleShift);
     uv = _mm256_slli_epi16(_mm256_sub_epi16(uv, _mm256_set1_epi16(kChromaBias)), kScaleShift);
     const __m256i lumaEven = _mm256_madd_epi16(yy, _mm256_set1_epi32(kLumaEven));
-    // 1192 (y0 + y1) - 1192 y0: one multiplication fewer than a second pmaddwd.
-    const __m256i lumaOdd =
-        _mm256_sub_epi32(_mm256_madd_epi16(yy, _mm256_set1_epi32(kLumaBoth)), lumaEven);
+    const __m256i lumaOdd = _mm256_madd_epi16(yy, _mm256_set1_epi32(kLumaOdd));
     const __m256i b = Channel(lumaEven, lumaOdd, uv, kChromaB);
     const __m256i g = Channel(lumaEven, lumaOdd, uv, kChromaG);
     const __m256i r = Channel(lumaEven, lumaOdd, uv, kChromaR);

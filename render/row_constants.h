@@ -28,7 +28,7 @@ constexpr int32_t WordPair(int32_t low, int32_t high) {
     return int32_t((uint32_t(uint16_t(int16_t(high))) << 16) | uint16_t(int16_t(low)));
 }
 constexpr int32_t kLumaEven = WordPair(kLuma, 0);  // 1192 y0 of a (y0, y1) pair
-constexpr int32_t kLumaBoth = WordPair(kLuma, kLuma);  // 1192 (y0 + y1)
+constexpr int32_t kLumaOdd = WordPair(0, kLuma);   // 1192 y1
 constexpr int32_t kChromaB = WordPair(kBu, kBv);   // over a (u, v) pair
 constexpr int32_t kChromaG = WordPair(kGu, kGv);
 constexpr int32_t kChromaR = WordPair(kRu, kRv);

@@ -26,9 +26,7 @@ inline void ConvertPairs(__m128i yy, __m128i uv, uint32_t* dst) {
     yy = _mm_slli_epi16(_mm_sub_epi16(yy, _mm_set1_epi16(kLumaBias)), kScaleShift);
     uv = _mm_slli_epi16(_mm_sub_epi16(uv, _mm_set1_epi16(kChromaBias)), kScaleShift);
     const __m128i lumaEven = _mm_madd_epi16(yy, _mm_set1_epi32(kLumaEven));
-    // 1192 (y0 + y1) - 1192 y0: one multiplication fewer than a second pmaddwd.
-    const __m128i lumaOdd =
-        _mm_sub_epi32(_mm_madd_epi16(yy, _mm_set1_epi32(kLumaBoth)), lumaEven);
+    const __m128i lumaOdd = _mm_madd_epi16(yy, _mm_set1_epi32(kLumaOdd));
     const __m128i b = Channel(lumaEven, lumaOdd, uv, kChromaB);
     const __m128i g = Channel(lumaEven, lumaOdd, uv, kChromaG);
     const __m128i r = Channel(lumaEven, lumaOdd, uv, kChromaR);
