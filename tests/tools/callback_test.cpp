@@ -39,20 +39,28 @@ namespace yuvtool {
 
 namespace {
 
+// A fresh file in the temporary folder, removed when done.  (tmpfile() picks
+// its names in a way that collides between processes under Wine.)
+std::string TemporaryPath() {
+    char dir[MAX_PATH], name[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, "cbt", 0, name);
+    return name;
+}
+
 // Sends the C runtime's standard output to a temporary file while alive.
 class StdoutCapture {
 public:
-    StdoutCapture() {
-        char dir[MAX_PATH], name[MAX_PATH];
-        GetTempPathA(MAX_PATH, dir);
-        GetTempFileNameA(dir, "cbt", 0, name);
-        path_ = name;
+    StdoutCapture() : path_(TemporaryPath()) {
         fflush(stdout);
         file_ = _open(path_.c_str(), _O_RDWR | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
         saved_ = _dup(1);
         _dup2(file_, 1);
     }
-    ~StdoutCapture() { Finish(); DeleteFileA(path_.c_str()); }
+    ~StdoutCapture() {
+        Finish();
+        DeleteFileA(path_.c_str());
+    }
 
     // Everything printed so far, CRLF folded to LF; ends the capture.
     std::string Finish() {
@@ -76,11 +84,14 @@ private:
     int file_ = -1, saved_ = -1;
 };
 
-// A stream in a temporary file, read back after the callback wrote to it.
+// A stream on a temporary file, read back after the callback wrote to it.
 class OutputStream {
 public:
-    OutputStream() : stream_(tmpfile()) {}
-    ~OutputStream() { if (stream_) fclose(stream_); }
+    OutputStream() : path_(TemporaryPath()), stream_(fopen(path_.c_str(), "wb+")) {}
+    ~OutputStream() {
+        if (stream_) fclose(stream_);
+        DeleteFileA(path_.c_str());
+    }
     FILE* get() { return stream_; }
     std::string Contents() {
         fflush(stream_);
@@ -92,7 +103,8 @@ public:
     }
 
 private:
-    FILE* stream_ = nullptr;
+    std::string path_;
+    FILE* stream_;
 };
 
 ZORV_CHANNEL Handle(uintptr_t value) { return reinterpret_cast<ZORV_CHANNEL>(value); }
@@ -128,6 +140,7 @@ TEST(H264ToolCallback, LogsEveryBlockAndWritesOnlyH264) {
     static const char kBytes[] = "\x00\x00\x00\x01\x65";
     for (const H264Case& c : kH264Cases) {
         OutputStream stream;
+        ASSERT_NE(nullptr, stream.get()) << c.id;
         ZORV_VIDEO_CALLBACK_INFO info = {};
         info.context = c.nullContext ? nullptr : stream.get();
         info.channel = Handle(0x40000006);
@@ -180,6 +193,7 @@ TEST(AudioToolCallback, LogsEveryFrameAndWritesItsBytes) {
     static const char kBytes[] = "\x01\x02\x03";
     for (const AudioCase& c : kAudioCases) {
         OutputStream stream;
+        ASSERT_NE(nullptr, stream.get()) << c.id;
         ZORV_AUDIO_CALLBACK_INFO info = {};
         info.context = c.nullContext ? nullptr : stream.get();
         info.channel = Handle(0x0012FF40);
