@@ -4,7 +4,6 @@
 
 #include <stdint.h>
 
-#include <atomic>
 #include <new>
 
 #include "convert.h"
@@ -12,44 +11,21 @@
 namespace zorv::render {
 namespace {
 
-// The pixel buffer of one call.  The memory of the last buffer released is
-// kept as a spare for the next call: a fresh 8 MB block costs a page fault
-// for each of its pages on first touch (about 8 ms at 1080p under Wine, ten
-// times the conversion itself).  The bytes are the call's own: every word is
-// written by the converter before the copy reads it, and nothing is read
-// after the call.  One spare for the process, swapped atomically, so calls
-// on several threads each get a buffer of their own.
-struct alignas(16) SpareBlock {  // in front of the pixels, keeping them 16-byte aligned
-    size_t capacity;
-};
-std::atomic<SpareBlock*> g_spare{nullptr};
-
-// Gives the spare back at process exit.
-struct SpareRelease {
-    ~SpareRelease() { ::operator delete(g_spare.exchange(nullptr)); }
-} g_spareRelease;
-
+// The pixel buffer of one call: allocated when the call starts, freed before
+// it returns, never kept, so no pixel data outlives the call.  (Under Wine
+// the first touch of a fresh 1080p buffer's pages costs more than the
+// conversion itself; that is the price of holding no memory between frames.)
 class PixelBuffer {
 public:
     // Throws std::bad_alloc when the bytes cannot be had (SIZE_MAX never can).
-    explicit PixelBuffer(size_t bytes) {
-        SpareBlock* spare = g_spare.exchange(nullptr);
-        if (spare != nullptr && spare->capacity >= bytes) {
-            m_block = spare;
-            return;
-        }
-        ::operator delete(spare);
-        const size_t total = bytes > SIZE_MAX - sizeof(SpareBlock) ? SIZE_MAX : bytes + sizeof(SpareBlock);
-        m_block = static_cast<SpareBlock*>(::operator new(total));
-        m_block->capacity = bytes;
-    }
-    ~PixelBuffer() { ::operator delete(g_spare.exchange(m_block)); }
+    explicit PixelBuffer(size_t bytes) : m_pixels(static_cast<uint32_t*>(::operator new(bytes))) {}
+    ~PixelBuffer() { ::operator delete(m_pixels); }
     PixelBuffer(const PixelBuffer&) = delete;
     PixelBuffer& operator=(const PixelBuffer&) = delete;
-    uint32_t* pixels() const { return reinterpret_cast<uint32_t*>(m_block + 1); }
+    uint32_t* pixels() const { return m_pixels; }
 
 private:
-    SpareBlock* m_block;
+    uint32_t* m_pixels;
 };
 
 bool PlanesCover(const ZORV_SURFACE& surface, const PlaneNeeds& needs) {
