@@ -93,17 +93,19 @@ class Driver:
 
     # ---- windows ----
 
-    def find(self, caption, timeout=20.0, cls=""):
-        """The handle (text) of the first top-level window with exactly this caption."""
-        return self.call("find", caption, int(timeout * 1000), cls)[0]
+    def find(self, caption, timeout=20.0, cls="", image=""):
+        """The handle (text) of the first top-level window with exactly this caption (and
+        class, and program file name such as "zorvDialogBased.exe", when given)."""
+        return self.call("find", caption, int(timeout * 1000), cls, image)[0]
 
-    def find_all(self, caption, cls=""):
-        return self.call("find_all", caption, cls)
+    def find_all(self, caption, cls="", image=""):
+        return self.call("find_all", caption, cls, image)
 
     def toplevel(self, pid=0):
-        """[(hwnd, class, caption, visible)] of every top-level window (of process pid)."""
+        """[(hwnd, class, caption, visible, program)] of every top-level window (of process
+        pid); program is the file name of the window's program."""
         f = self.call("toplevel", pid)
-        return [(f[i], f[i + 1], f[i + 2], f[i + 3] == "1") for i in range(0, len(f), 4)]
+        return [(f[i], f[i + 1], f[i + 2], f[i + 3] == "1", f[i + 4]) for i in range(0, len(f), 5)]
 
     def gone(self, hwnd, timeout=20.0):
         """True once the window no longer exists (False after timeout)."""
@@ -163,9 +165,10 @@ class Driver:
     def press(self, hwnd, control_id):
         self.call("press", hwnd, control_id)
 
-    def msgbox(self, caption, timeout=20.0):
-        """The visible message box (#32770) with this caption: handle, text, button ids."""
-        f = self.call("msgbox", caption, int(timeout * 1000))
+    def msgbox(self, caption, timeout=20.0, image=""):
+        """The visible message box (#32770) with this caption (of that program, when given):
+        handle, text, button ids."""
+        f = self.call("msgbox", caption, int(timeout * 1000), image)
         return MessageBox(f[0], f[1], [int(b) for b in f[2:]])
 
     # ---- pixels ----

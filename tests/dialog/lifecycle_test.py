@@ -24,10 +24,10 @@ def finish(running, what):
 
 def no_board():
     with viewer.session({"BOARDS": "none"}) as (running, d):
-        box = d.msgbox("Error", 30)
+        box = d.msgbox("Error", 30, viewer.IMAGE)
         assert box.text == "No Varnek Board detected in the system", box
         assert box.buttons == [1], "OK only: %r" % box.buttons
-        for main in d.find_all(viewer.MAIN_CAPTION, "#32770"):
+        for main in d.find_all(viewer.MAIN_CAPTION, "#32770", viewer.IMAGE):
             assert not d.info(main).visible, "the main dialog is shown"
         d.press(box.hwnd, viewer.IDOK)
     result = finish(running, "no board")
@@ -39,10 +39,10 @@ def open_failure():
     with viewer.session({"FAIL": "ZorvRegisterVideoChannelCallback=10"}) as (running, d):
         dlg, _, _, _ = viewer.source_dialog(d)
         d.press(dlg, viewer.IDOK)
-        box = d.msgbox("Error : Could not register callback", 30)
+        box = d.msgbox("Error : Could not register callback", 30, viewer.IMAGE)
         assert box.text == d.call("describe", "10")[0], box
         assert box.buttons == [1], "OK only: %r" % box.buttons
-        main = d.find(viewer.MAIN_CAPTION, 5, "#32770")
+        main = d.find(viewer.MAIN_CAPTION, 5, "#32770", viewer.IMAGE)
         assert d.owner(box.hwnd) == main, "the main dialog owns the message box"
         assert not d.info(main).visible, "the main dialog is shown"
         d.press(box.hwnd, viewer.IDOK)
@@ -58,7 +58,7 @@ def cancel():
         d.press(dlg, viewer.IDCANCEL)
         assert d.gone(dlg)
         time.sleep(0.5)
-        assert not [b for b in d.find_all("Error", "#32770") if d.info(b).visible], "a message after cancel"
+        assert not [b for b in d.find_all("Error", "#32770", viewer.IMAGE) if d.info(b).visible], "a message after cancel"
     result = finish(running, "cancel")
     assert result.trace.count("ZorvCreateBoard") == 2, result.trace.text
 
@@ -70,7 +70,7 @@ def about_box(d, main):
     ui.keys(viewer.MAIN_CAPTION, "alt+space")
     time.sleep(0.5)
     ui.keys(viewer.MAIN_CAPTION, "Up", "Return")
-    about = d.find(ABOUT_CAPTION, 10, "#32770")
+    about = d.find(ABOUT_CAPTION, 10, "#32770", viewer.IMAGE)
     statics = [(hwnd, text) for hwnd, _, cls, text in d.children(about) if cls == "Static"]
     icons = [hwnd for hwnd, _ in statics if d.info(hwnd).style & 0x1F == SS_ICON]
     texts = [text for hwnd, text in statics if hwnd not in icons]

@@ -22,6 +22,7 @@ import ui  # noqa: E402
 
 import numpy as np  # noqa: E402
 
+IMAGE = "zorvDialogBased.exe"  # windows of other programs on the display are never taken
 SOURCE_CAPTION = "Select a Video Source"
 MAIN_CAPTION = "ZorvDialogBased"
 IDOK, IDCANCEL = 1, 2
@@ -51,13 +52,13 @@ def session(settings=None):
 
 def source_dialog(d, timeout=30.0):
     """(dialog, board list, input list, standard list) once the dialog is on screen."""
-    dlg = d.find(SOURCE_CAPTION, timeout, "#32770")
+    dlg = d.find(SOURCE_CAPTION, timeout, "#32770", IMAGE)
     assert ui.wait_until(lambda: d.info(dlg).visible, 10), "the source dialog is not shown"
     return dlg, d.item(dlg, BOARD_LIST), d.item(dlg, INPUT_LIST), d.item(dlg, STANDARD_LIST)
 
 
 def main_dialog(d, timeout=30.0):
-    main = d.find(MAIN_CAPTION, timeout, "#32770")
+    main = d.find(MAIN_CAPTION, timeout, "#32770", IMAGE)
     assert ui.wait_until(lambda: d.info(main).visible, 10), "the main dialog is not shown"
     return main
 
@@ -76,8 +77,8 @@ def save_snapshot(d, main, linux_path):
 def save_dialog(d):
     """The visible save dialog: "Save" is Wine's newer (Vista-style) one, "Save As" the
     classic one."""
-    for hwnd, cls, caption, visible in d.toplevel():
-        if cls == "#32770" and caption in ("Save", "Save As") and visible:
+    for hwnd, cls, caption, visible, program in d.toplevel():
+        if cls == "#32770" and caption in ("Save", "Save As") and visible and program.lower() == IMAGE.lower():
             return hwnd
     return None
 

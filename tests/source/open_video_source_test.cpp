@@ -85,6 +85,8 @@ struct InputCase {
     const char* channelLine;
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.id; }
+
 class OpenEachInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(OpenEachInput, CreatesTheChannelReleasesTheBoardAndRegisters) {
@@ -164,6 +166,8 @@ struct FailureCase {
     bool boardCreated;
     bool channelCreated;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.id; }
 
 class OpenFailure : public ::testing::TestWithParam<FailureCase> {};
 

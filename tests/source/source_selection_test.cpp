@@ -52,6 +52,8 @@ struct BoardRowsCase {
     std::vector<std::string> rows;
 };
 
+void PrintTo(const BoardRowsCase& c, std::ostream* os) { *os << c.id; }
+
 class BoardRows : public ::testing::TestWithParam<BoardRowsCase> {};
 
 // Positions and sizes (dialog units) of the controls of template 103; combo
@@ -126,7 +128,7 @@ TEST_P(BoardRows, ListsBoardsInputsAndStandards) {
             EXPECT_EQ(SendDlgItemMessageA(dlg, id, CB_GETCURSEL, 0, 0), 0) << c.id << " list " << id;
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_STANDARD_COMBO))) << c.id;
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_INPUT_COMBO))) << c.id;
-        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK)) << c.id;
+        EXPECT_EQ(LOWORD(SendMessageA(dlg, DM_GETDEFID, 0, 0)), IDOK) << c.id;
         CheckTemplate(dlg);
         // No board is open while the user chooses.
         auto trace = TraceLines();
@@ -217,6 +219,8 @@ struct NoBoardCase {
     zorvtest::Settings settings;
     int boardsReleased;  // board 0 opened but its type query failed
 };
+
+void PrintTo(const NoBoardCase& c, std::ostream* os) { *os << c.id; }
 
 class NoBoard : public ::testing::TestWithParam<NoBoardCase> {};
 

@@ -79,13 +79,14 @@ std::string MessageBoxText(HWND box) {
     return {};
 }
 
-// msgbox CAPTION [TIMEOUT_MS] -> handle, text, then the ids of its buttons.
+// msgbox CAPTION [TIMEOUT_MS] [IMAGE] -> handle, text, then the ids of its buttons.
 Reply MessageBoxCommand(const Args& args) {
     long long timeout = 0;
     if (args.size() > 1) ParseInt(args[1], &timeout);
     std::wstring caption = Widen(args[0]);
+    std::wstring image = args.size() > 2 ? Widen(args[2]) : std::wstring();
     HWND box = WaitFor([&] {
-        for (HWND w : FindTopLevel(caption, L"#32770"))
+        for (HWND w : FindTopLevel(caption, L"#32770", image))
             if (IsWindowVisible(w)) return w;
         return HWND();
     }, timeout);
@@ -112,7 +113,7 @@ std::vector<Command> ControlCommands() {
         {"combo_choose", "HWND ROW", 2, ComboChoose},
         {"click", "HWND", 1, Click},
         {"press", "HWND ID", 2, Press},
-        {"msgbox", "CAPTION [TIMEOUT_MS]", 1, MessageBoxCommand},
+        {"msgbox", "CAPTION [TIMEOUT_MS] [IMAGE]", 1, MessageBoxCommand},
         {"owner", "HWND", 1, Owner},
     };
 }

@@ -59,9 +59,15 @@ std::string Hex(unsigned long value);
 bool ParseWindow(const std::string& text, HWND* window, std::string* error);
 bool ParseInt(const std::string& text, long long* value);
 
-// Top-level windows whose caption equals `caption` (and whose class equals
-// `className` when it is not empty), in Z order.
-std::vector<HWND> FindTopLevel(const std::wstring& caption, const std::wstring& className);
+// Top-level windows whose caption equals `caption`, in Z order; when not
+// empty, `className` must equal the window's class and `image` the file name
+// of its process's program ("zorvDialogBased.exe", any case), so that the
+// windows of other programs on the same display are never taken.
+std::vector<HWND> FindTopLevel(const std::wstring& caption, const std::wstring& className,
+                               const std::wstring& image = L"");
+
+// The file name (without folder) of the program of the window's process.
+std::wstring ProcessImage(HWND window);
 
 // Polls `found` every 20 ms until it yields a window or `timeoutMs` passes.
 template <typename F>

@@ -76,6 +76,7 @@ namespace {
 struct Search {
     std::wstring caption;
     std::wstring className;
+    std::wstring image;
     std::vector<HWND> found;
 };
 
@@ -89,14 +90,32 @@ BOOL CALLBACK CollectMatching(HWND window, LPARAM lParam) {
         GetClassNameW(window, name, 256);
         if (search->className != name) return TRUE;
     }
+    if (!search->image.empty() && lstrcmpiW(ProcessImage(window).c_str(), search->image.c_str()) != 0)
+        return TRUE;
     search->found.push_back(window);
     return TRUE;
 }
 
 }  // namespace
 
-std::vector<HWND> FindTopLevel(const std::wstring& caption, const std::wstring& className) {
-    Search search{caption, className, {}};
+std::wstring ProcessImage(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return {};
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    BOOL ok = QueryFullProcessImageNameW(process, 0, path, &length);
+    CloseHandle(process);
+    if (!ok) return {};
+    std::wstring full(path, length);
+    size_t slash = full.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? full : full.substr(slash + 1);
+}
+
+std::vector<HWND> FindTopLevel(const std::wstring& caption, const std::wstring& className,
+                               const std::wstring& image) {
+    Search search{caption, className, image, {}};
     EnumWindows(CollectMatching, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }

@@ -11,28 +11,33 @@ long long TimeoutArg(const Args& args, size_t index, long long fallback) {
     return value;
 }
 
-// find CAPTION [TIMEOUT_MS] [CLASS] -> the first top-level window so named.
+std::wstring OptionalArg(const Args& args, size_t index) {
+    return args.size() > index ? Widen(args[index]) : std::wstring();
+}
+
+// find CAPTION [TIMEOUT_MS] [CLASS] [IMAGE] -> the first top-level window so
+// named (of that class, of a process running that program).
 Reply Find(const Args& args) {
     std::wstring caption = Widen(args[0]);
-    std::wstring className = args.size() > 2 ? Widen(args[2]) : std::wstring();
+    std::wstring className = OptionalArg(args, 2), image = OptionalArg(args, 3);
     HWND window = WaitFor([&] {
-        auto all = FindTopLevel(caption, className);
+        auto all = FindTopLevel(caption, className, image);
         return all.empty() ? HWND() : all.front();
     }, TimeoutArg(args, 1, 0));
     if (!window) return Reply::Error("no window: " + args[0]);
     return Reply::Ok({HandleText(window)});
 }
 
-// find_all CAPTION [CLASS] -> every top-level window so named (maybe none).
+// find_all CAPTION [CLASS] [IMAGE] -> every top-level window so named (maybe none).
 Reply FindAll(const Args& args) {
     std::vector<std::string> fields;
-    for (HWND window : FindTopLevel(Widen(args[0]), args.size() > 1 ? Widen(args[1]) : L""))
+    for (HWND window : FindTopLevel(Widen(args[0]), OptionalArg(args, 1), OptionalArg(args, 2)))
         fields.push_back(HandleText(window));
     return Reply::Ok(fields);
 }
 
 // toplevel [PID] -> every top-level window (of the process PID when given):
-// handle, class, caption and visibility, 4 fields each.
+// handle, class, caption, visibility and program file name, 5 fields each.
 struct TopLevelList {
     DWORD pid;
     std::vector<std::string>* fields;
@@ -47,6 +52,7 @@ BOOL CALLBACK ListTopLevel(HWND window, LPARAM lParam) {
     list->fields->push_back(ClassName(window));
     list->fields->push_back(WindowText(window));
     list->fields->push_back(Number(IsWindowVisible(window) ? 1 : 0));
+    list->fields->push_back(Narrow(ProcessImage(window)));
     return TRUE;
 }
 
@@ -183,8 +189,8 @@ Reply SleepCommand(const Args& args) {
 
 std::vector<Command> WindowCommands() {
     return {
-        {"find", "CAPTION [TIMEOUT_MS] [CLASS]", 1, Find},
-        {"find_all", "CAPTION [CLASS]", 1, FindAll},
+        {"find", "CAPTION [TIMEOUT_MS] [CLASS] [IMAGE]", 1, Find},
+        {"find_all", "CAPTION [CLASS] [IMAGE]", 1, FindAll},
         {"toplevel", "[PID]", 0, TopLevel},
         {"gone", "HWND [TIMEOUT_MS]", 1, Gone},
         {"item", "HWND ID", 2, Item},
