@@ -182,8 +182,21 @@ class Viewer:
         self.driver.post(self.frame, WM_COMMAND, command_id, 0)
 
     def keys(self, *names):
-        """Keys pressed on the main frame (focused through X first)."""
-        ui.keys(self.caption, *names)
+        """Keys pressed on the main frame.  Before each key the frame's X window gets the
+        focus back if another window (of a test running beside this one) took it."""
+        window = ui.x_window(self.caption)
+        for name in names:
+            for _ in range(5):
+                focused = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL, text=True).stdout.strip()
+                if focused == str(window) or self.menu_open():
+                    break
+                subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], stderr=subprocess.DEVNULL)
+            subprocess.run(["xdotool", "key", name], check=True)
+
+    def menu_open(self):
+        """A popup menu is on the screen (it has the keyboard while it is)."""
+        return any(self.driver.info(h).visible for h in self.driver.find_all("", "#32768"))
 
     def panes(self):
         return statusbar_panes(self.driver, self.bar)

@@ -54,15 +54,18 @@ def check_whole_picture(picture, width, height, fmt, what):
 
 def live_frames(viewer, width, height, fmt, what, wanted=2, tries=40):
     """Frame numbers of captures that show a whole frame exactly; at least `wanted` distinct."""
-    seen = []
+    seen, read = [], []
     for _ in range(tries):
-        frame = check_whole_picture(viewer.capture_view(), width, height, fmt, what)
+        picture = viewer.capture_view()
+        read.append(dv.frame_number_of(picture, width))
+        frame = check_whole_picture(picture, width, height, fmt, what)
         if frame is not None and frame not in seen:
             seen.append(frame)
             if len(seen) >= wanted:
                 return seen
         time.sleep(0.15)
-    raise AssertionError("%s: exact live frames seen %r, wanted %d distinct" % (what, seen, wanted))
+    raise AssertionError("%s: exact live frames seen %r, wanted %d distinct (bands read %r; %d starts)" % (
+        what, seen, wanted, read[-5:], viewer.trace_now().count("ZorvStartVideoChannel")))
 
 
 def stopped_frame(viewer, width, height, fmt, what):
@@ -210,7 +213,7 @@ def main():
             viewer.size_view(1400, 800)
             assert dv.background_only(viewer.capture_view()), "the view shows something before Start"
 
-            viewer.keys("alt+a", "Return")  # Acquisition / Start
+            viewer.command(dv.ID_ACQUISITION_START)
             live_frames(viewer, WIDTH, HEIGHT, "yuyv", "live HDMI")
             frame = stopped_frame(viewer, WIDTH, HEIGHT, "yuyv", "stopped HDMI")
             picture = check_scrolled(viewer, frame)
