@@ -7,8 +7,10 @@ Runs, on one Xvfb in one run:
      the whole process's CPU time (user + system, all threads, the simulated board's included)
      over ten seconds of wall time.
   2. ffplay (Debian's ffmpeg) showing the board's test pattern as raw 1920x1080 YUYV at 60 fps
-     (one second of frames, looped), the same ten-second measurement.
-Prints both figures and the ratio viewer / ffplay (target: at most 1.0).
+     (one second of frames, looped), the same ten-second measurement, once with SDL's default
+     renderer (OpenGL, i.e. Mesa in software on Xvfb) and once with SDL's software renderer.
+Prints the figures, the frames ffplay dropped, and the ratio viewer / ffplay for each
+reference (target: at most 1.0).
 
     bench/viewers/dialog_cpu.py            (uses $DISPLAY, else starts an Xvfb of its own)
 
@@ -80,7 +82,7 @@ def measure_viewer():
             d.press(dlg, viewer.IDOK)
             main = viewer.main_dialog(d)
             d.press(main, viewer.START)
-            viewer.wait_for_frame(d, main, WIDTH)
+            viewer.wait_for_frame(d, main, WIDTH, HEIGHT)
             pid = process_named(running.proc.pid, "zorvDialogBased.exe")
             cpu, wall = measure(pid)
             d.press(main, viewer.IDOK)
@@ -98,19 +100,29 @@ def write_pattern_stream(path):
             f.write(zorvtest.yuyv_plane(WIDTH, HEIGHT, frame).tobytes())
 
 
-def measure_ffplay(path):
-    proc = subprocess.Popen(["ffplay", "-v", "error", "-nostats", "-an", "-loop", "0",
+def measure_ffplay(path, renderer):
+    """CPU of ffplay with SDL's `renderer` (None: its default, OpenGL, which Mesa runs in
+    software on Xvfb); also the frames ffplay reports dropped (fd=) by the end."""
+    env = dict(os.environ)
+    if renderer:
+        env["SDL_RENDER_DRIVER"] = renderer
+    log = tempfile.TemporaryFile()
+    proc = subprocess.Popen(["ffplay", "-v", "error", "-stats", "-an", "-loop", "0",
                              "-f", "rawvideo", "-pixel_format", "yuyv422",
                              "-video_size", "%dx%d" % (WIDTH, HEIGHT), "-framerate", str(FPS),
                              "-window_title", "ffplay reference", path],
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log, env=env)
     try:
         if zorvtest.wait_for_window("^ffplay reference$", 20) is None:
             raise SystemExit("ffplay showed no window")
-        return measure(proc.pid)
+        cpu, wall = measure(proc.pid)
     finally:
         proc.terminate()
         proc.wait()
+    log.seek(0)
+    stats = log.read().decode("latin-1").replace("\r", "\n").split("fd=")
+    dropped = stats[-1].split()[0] if len(stats) > 1 else "?"
+    return cpu, wall, dropped
 
 
 def with_display():
@@ -137,15 +149,18 @@ def main():
     try:
         write_pattern_stream(stream)
         viewer_cpu, viewer_wall = measure_viewer()
-        ffplay_cpu, ffplay_wall = measure_ffplay(stream)
+        references = [(name, measure_ffplay(stream, renderer))
+                      for name, renderer in (("ffplay (SDL default: OpenGL)", None),
+                                             ("ffplay (SDL software renderer)", "software"))]
     finally:
         os.unlink(stream)
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
-    print("zorvDialogBased (Wine): %.2f s CPU in %.1f s" % (viewer_cpu, viewer_wall))
-    print("ffplay reference:       %.2f s CPU in %.1f s" % (ffplay_cpu, ffplay_wall))
-    print("ratio viewer/ffplay:    %.2f (target <= 1.0)" % (viewer_cpu / ffplay_cpu))
+    print("zorvDialogBased under Wine (1080p60 YUYV): %.2f s CPU in %.1f s" % (viewer_cpu, viewer_wall))
+    for name, (cpu, wall, dropped) in references:
+        print("%-42s %.2f s CPU in %.1f s (frames dropped: %s); ratio viewer/ffplay %.2f (target <= 1.0)"
+              % (name + ":", cpu, wall, dropped, viewer_cpu / cpu))
 
 
 if __name__ == "__main__":
