@@ -89,7 +89,9 @@ Reply Describe(const Args& args) {
     HMODULE library = LoadLibraryA("zorv.dll");
     if (!library) return Reply::Error("zorv.dll not found");
     using Description = const char*(__cdecl*)(int32_t);
-    auto describe = reinterpret_cast<Description>(GetProcAddress(library, "ZORV_STATUS_DESCRIPTION"));
+    // Through void*: FARPROC and the export's real type are unrelated function types.
+    auto describe = reinterpret_cast<Description>(
+        reinterpret_cast<void*>(GetProcAddress(library, "ZORV_STATUS_DESCRIPTION")));
     if (!describe) return Reply::Error("zorv.dll has no ZORV_STATUS_DESCRIPTION");
     const char* text = describe(static_cast<int32_t>(status));
     return Reply::Ok({text ? text : ""});
