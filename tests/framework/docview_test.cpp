@@ -160,7 +160,7 @@ class DocView : public ::testing::Test {
 };
 
 TEST_F(DocView, StartUpCreatesDocumentFrameAndView) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   EXPECT_EQ(1, CTestDoc::s_newCount);
   EXPECT_EQ(CString("Untitled"), m_doc->GetTitle());
   EXPECT_EQ(CString("Untitled - FrameTest"), Caption());
@@ -180,7 +180,7 @@ struct RouteCase {
 };
 
 TEST_F(DocView, CommandsRouteViewDocumentFrameApplication) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   // Who handles what: view {VIEW, SHARED}; document {DOC, SHARED};
   // frame {FRAME, DOC, SHARED}; application {APP, FRAME, DOC, SHARED}.
   const RouteCase cases[] = {
@@ -203,7 +203,7 @@ TEST_F(DocView, CommandsRouteViewDocumentFrameApplication) {
 }
 
 TEST_F(DocView, NewReusesTheDocument) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   int contentsBefore = CTestDoc::s_deleteContents;
   m_doc->SetTitle("renamed");
   m_frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
@@ -249,7 +249,7 @@ TEST_F(DocView, FrameThatCannotBeCreatedIsReported) {
 }
 
 TEST_F(DocView, CloseDestroysFrameViewThenDocument) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   g_log.clear();
   m_frame->SendMessage(WM_CLOSE);
   const std::vector<std::string> expected = {"~view", "~frame", "~doc"};
@@ -260,7 +260,7 @@ TEST_F(DocView, CloseDestroysFrameViewThenDocument) {
 }
 
 TEST_F(DocView, SaveOfUntitledDocumentWritesEmptyFileAndRenames) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   char folder[MAX_PATH];
   ::GetTempPathA(MAX_PATH, folder);
   std::string path = std::string(folder) + "zorv_fw_saved";
@@ -349,6 +349,25 @@ TEST(RecentFiles, PersistedInTheRegistryAndReadBack) {
 }
 
 
+TEST_F(DocView, AcceleratorKeyInTheViewBecomesTheCommand) {
+  ASSERT_NO_FATAL_FAILURE(StartUp());
+  BYTE saved[256], keys[256];
+  ::GetKeyboardState(saved);
+  struct { const char* id; bool ctrl; int expectedNew; } cases[] = {
+      {"N alone: no accelerator", false, 1}, {"Ctrl+N: ID_FILE_NEW", true, 2}};
+  for (const auto& c : cases) {
+    memcpy(keys, saved, sizeof(keys));
+    keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    // The key goes to the view; the loop lets the frame translate it.
+    ASSERT_TRUE(::PostMessageA(m_view->m_hWnd, WM_KEYDOWN, 'N', 0x00310001));
+    ASSERT_TRUE(m_app->PumpMessage()) << c.id;
+    window_driver::PumpMessages();
+    EXPECT_EQ(c.expectedNew, CTestDoc::s_newCount) << c.id;
+  }
+  ::SetKeyboardState(saved);
+}
+
 // ---- scroll view ---------------------------------------------------------
 
 struct ScrollSizeCase {
@@ -358,7 +377,7 @@ struct ScrollSizeCase {
 };
 
 TEST_F(DocView, ScrollSizesDefaultToTenthsOfTotalAndPage) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   const ScrollSizeCase cases[] = {
       {"PAL frame", CSize(720, 576), sizeDefault, sizeDefault, CSize(72, 57), CSize(7, 5)},
       {"1080p", CSize(1920, 1080), sizeDefault, sizeDefault, CSize(192, 108), CSize(19, 10)},
@@ -392,7 +411,7 @@ struct BarCase {
 };
 
 TEST_F(DocView, ScrollBarsFollowTheClientSize) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   m_view->SetScrollSizes(MM_TEXT, CSize(720, 576));
   const int cxBar = ::GetSystemMetrics(SM_CXVSCROLL), cyBar = ::GetSystemMetrics(SM_CYHSCROLL);
   const BarCase cases[] = {
@@ -435,7 +454,7 @@ struct ScrollStep {
 };
 
 TEST_F(DocView, LinePageThumbAndWheelScrolling) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   m_view->SetScrollSizes(MM_TEXT, CSize(720, 576));
   SetViewClientSize(m_view, 400, 300);
   CRect client;
@@ -485,7 +504,7 @@ TEST_F(DocView, LinePageThumbAndWheelScrolling) {
 // ---- frame layout, status bar and menus ---------------------------------
 
 TEST_F(DocView, StatusBarPanesAndLockIndicators) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   CStatusBar& bar = m_frame->m_wndStatusBar;
   ASSERT_EQ(4, bar.GetCount());
   EXPECT_EQ(CString("Ready"), bar.GetPaneText(0));  // after the start-up message
@@ -546,7 +565,7 @@ struct PromptCase {
 };
 
 TEST_F(DocView, HighlightedMenuItemPromptInPaneZero) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   HMENU hMenu = ::GetMenu(m_frame->m_hWnd);
   HMENU hSys = ::GetSystemMenu(m_frame->m_hWnd, FALSE);
   const PromptCase cases[] = {
@@ -569,7 +588,7 @@ TEST_F(DocView, HighlightedMenuItemPromptInPaneZero) {
 }
 
 TEST_F(DocView, ViewStatusBarTogglesBarAndCheckMark) {
-  StartUp();
+  ASSERT_NO_FATAL_FAILURE(StartUp());
   HMENU hMenu = ::GetMenu(m_frame->m_hWnd);
   HMENU hView = ::GetSubMenu(hMenu, 2);
   HMENU hTest = ::GetSubMenu(hMenu, 1);
