@@ -46,6 +46,11 @@ public:
     bool Initialized();
     int InitCount();
     void SetInitCount(int count);
+    // Every ZorvInitialize, failed or not, opens a pair that one
+    // ZorvTerminate closes, innermost first; only successful ones count
+    // towards InitCount.  A terminate after a failed initialise is therefore
+    // expected, not misuse.
+    std::vector<bool> openPairs;  // true: the initialise of that pair succeeded
 
     // ---- boards
     // Board type at `index`, false when there is none.

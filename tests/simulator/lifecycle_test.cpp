@@ -93,6 +93,19 @@ TEST_F(Lifecycle, TerminateWithoutInitializeIsReported) {
     Term();
 }
 
+TEST_F(Lifecycle, TerminateAfterAFailedInitializeClosesItsPair) {
+    Settings({{"FAIL", "ZorvInitialize#2=77"}});
+    Init();                                  // 1st: succeeds, count 1
+    EXPECT_EQ(ZorvInitialize(), 77);         // 2nd: injected failure, a pair of its own
+    EXPECT_EQ(ZorvTerminate(), ZORV_STATUS_SUCCESS);  // closes the failed pair
+    ZORV_BOARD board = OpenBoard();          // the first pair still holds the library
+    EXPECT_EQ(ZorvDeleteBoard(board), 0);
+    Term();
+    for (const std::string& line : TraceLines())
+        EXPECT_EQ(line.rfind("MISUSE", 0), std::string::npos) << line;
+    EXPECT_EQ(ZorvTerminate(), ZORV_STATUS_NOT_INITIALIZED);  // nothing left open
+}
+
 void ZORV_CALL CountAfterFlag(ZORV_VIDEO_CALLBACK_INFO* info) {
     auto* flags = static_cast<std::atomic<int>*>(info->context);
     flags[0].fetch_add(1);

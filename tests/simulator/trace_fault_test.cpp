@@ -207,7 +207,7 @@ TEST_F(Faults, InitializeCanFailAndCountsPersistAcrossPairs) {
     Settings({{"FAIL", "ZorvInitialize#1=5,ZorvCreateBoard#2=6"}});
     EXPECT_EQ(ZorvInitialize(), 5);
     EXPECT_EQ(ZorvCreateBoard(0, nullptr), ZORV_STATUS_NOT_INITIALIZED) << "the failed initialise counts nothing";
-    EXPECT_EQ(ZorvTerminate(), ZORV_STATUS_NOT_INITIALIZED);
+    EXPECT_EQ(ZorvTerminate(), ZORV_STATUS_SUCCESS) << "closes the failed initialise's pair";
     Init();
     ZORV_BOARD board = nullptr;
     EXPECT_EQ(ZorvCreateBoard(0, &board), 6);

@@ -166,9 +166,6 @@ def check_failure_run(result, op, status, texts, what):
         "%s: injected calls %r" % (what, injected)
     described = [c.args for c in trace.calls if c.op == "ZORV_STATUS_DESCRIPTION"]
     assert described == [[str(status)]], "%s: descriptions asked for %r" % (what, described)
-    if op == "ZorvInitialize":
-        assert trace.misuse == ["ZorvTerminate without ZorvInitialize"], "%s: misuse %r" % (what, trace.misuse)
-        trace.misuse = []
     trace.assert_balanced(what)
     assert trace.count("ZorvTerminate") == 1, "%s: ZorvTerminate x%d" % (what, trace.count("ZorvTerminate"))
     assert trace.ops()[-2:] == ["ZorvTerminate", "ZORV_STATUS_DESCRIPTION"], "%s: trace ends %r" % (
