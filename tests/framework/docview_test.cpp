@@ -104,6 +104,7 @@ class CTestApp : public CWinApp {
 };
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
   ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
   ON_COMMAND(ID_TEST_APPCMD, &CTestApp::OnAppCmd)
   ON_COMMAND(ID_TEST_FRAMECMD, &CTestApp::OnShared)
   ON_COMMAND(ID_TEST_DOCCMD, &CTestApp::OnShared)
@@ -242,6 +243,7 @@ TEST_F(DocView, FrameThatCannotBeCreatedIsReported) {
   EXPECT_FALSE(m_app->ProcessShellCommand(info));
   EXPECT_EQ(1, window_driver::MessageBoxCount());
   EXPECT_EQ("Failed to create empty document.", window_driver::LastMessageText());
+  EXPECT_EQ("FrameworkTests", window_driver::LastMessageCaption());  // the application title
   EXPECT_EQ(0, CTestDoc::s_newCount);
   EXPECT_EQ(0, CTestDoc::s_live);
   EXPECT_EQ(0, CTestView::s_live);
@@ -366,6 +368,99 @@ TEST_F(DocView, AcceleratorKeyInTheViewBecomesTheCommand) {
     EXPECT_EQ(c.expectedNew, CTestDoc::s_newCount) << c.id;
   }
   ::SetKeyboardState(saved);
+}
+
+struct DocStringCase {
+  CDocTemplate::DocStringIndex index;
+  const char* expected;
+  BOOL found;
+};
+
+TEST_F(DocView, DocumentStringFields) {
+  const DocStringCase cases[] = {
+      {CDocTemplate::windowTitle, "FrameTest", TRUE},     {CDocTemplate::docName, "Untitled", TRUE},
+      {CDocTemplate::fileNewName, "FrameTest", TRUE},     {CDocTemplate::filterName, "", FALSE},
+      {CDocTemplate::filterExt, "", FALSE},               {CDocTemplate::regFileTypeId, "FrameTest.Document", TRUE},
+      {CDocTemplate::regFileTypeName, "FrameTest.Document", TRUE},
+  };
+  CDocTemplate* pTemplate = m_app->m_templateList.front();
+  for (const DocStringCase& c : cases) {
+    CString field("sentinel");
+    EXPECT_EQ(c.found, pTemplate->GetDocString(field, c.index)) << c.index;
+    EXPECT_EQ(CString(c.expected), field) << c.index;
+  }
+}
+
+struct ParamCase {
+  const char* id;
+  std::vector<std::pair<const char*, BOOL>> params;  // (text, is a flag)
+  int command;
+  const char* fileName;
+};
+
+TEST(CommandLine, ParamsGiveTheShellCommand) {
+  const ParamCase cases[] = {
+      {"nothing", {}, CCommandLineInfo::FileNew, ""},
+      {"a file", {{"C:\\a.bin", FALSE}}, CCommandLineInfo::FileOpen, "C:\\a.bin"},
+      {"first file wins", {{"one", FALSE}, {"two", FALSE}}, CCommandLineInfo::FileOpen, "one"},
+      {"print flag", {{"p", TRUE}, {"x.bin", FALSE}}, CCommandLineInfo::FilePrint, "x.bin"},
+      {"unknown flag", {{"quiet", TRUE}}, CCommandLineInfo::FileNew, ""},
+  };
+  for (const ParamCase& c : cases) {
+    CCommandLineInfo info;
+    for (size_t i = 0; i < c.params.size(); ++i)
+      info.ParseParam(c.params[i].first, c.params[i].second, i + 1 == c.params.size());
+    EXPECT_EQ(c.command, info.m_nShellCommand) << c.id;
+    EXPECT_EQ(CString(c.fileName), info.m_strFileName) << c.id;
+  }
+}
+
+TEST_F(DocView, OpenFromTheCommandLine) {
+  char folder[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, folder);
+  std::string path = std::string(folder) + "zorv_fw_opened.bin";
+  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ::CloseHandle(h);
+  CCommandLineInfo info;
+  info.ParseParam(path.c_str(), FALSE, TRUE);
+  ASSERT_TRUE(m_app->ProcessShellCommand(info));
+  auto* frame = dynamic_cast<CTestFrame*>(m_app->m_pMainWnd);
+  ASSERT_NE(nullptr, frame);
+  CDocument* doc = frame->GetActiveDocument();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(CString("zorv_fw_opened.bin"), doc->GetTitle());
+  EXPECT_EQ(0, CTestDoc::s_newCount);  // no new-document step
+  CString caption;
+  frame->GetWindowText(caption);
+  EXPECT_EQ(CString("zorv_fw_opened.bin - FrameTest"), caption);
+  ::DeleteFileA(path.c_str());
+}
+
+TEST_F(DocView, OpenOfMissingFileIsReportedAndEndsStartUp) {
+  CCommandLineInfo info;
+  info.ParseParam("Z:\\no\\such\\file.bin", FALSE, TRUE);
+  window_driver::AnswerMessageBox();
+  EXPECT_FALSE(m_app->ProcessShellCommand(info));
+  EXPECT_EQ(1, window_driver::MessageBoxCount());
+  EXPECT_NE(std::string::npos, window_driver::LastMessageText().find("file.bin")) << window_driver::LastMessageText();
+  EXPECT_EQ(nullptr, m_app->m_pMainWnd);
+}
+
+TEST_F(DocView, FileOpenCommandAsksAndRenamesTheDocument) {
+  ASSERT_NO_FATAL_FAILURE(StartUp());
+  char folder[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, folder);
+  std::string path = std::string(folder) + "zorv_fw_chosen.bin";
+  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ::CloseHandle(h);
+  int newBefore = CTestDoc::s_newCount;
+  window_driver::AnswerFileDialog(path);
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+  window_driver::Disarm();
+  EXPECT_EQ(CString("zorv_fw_chosen.bin"), m_doc->GetTitle());
+  EXPECT_EQ(newBefore, CTestDoc::s_newCount);
+  EXPECT_EQ(m_doc, m_view->GetDocument());
+  ::DeleteFileA(path.c_str());
 }
 
 // ---- scroll view ---------------------------------------------------------

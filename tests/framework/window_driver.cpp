@@ -8,6 +8,7 @@ enum class Mode { kNone, kFile, kMessage };
 Mode g_mode = Mode::kNone;
 std::string g_typedName;
 std::string g_lastText;
+std::string g_lastCaption;
 int g_messageBoxes = 0;
 UINT_PTR g_timer = 0;
 bool g_done = false;
@@ -50,6 +51,9 @@ BOOL CALLBACK Work(HWND hWnd, LPARAM) {
       }
     }
     g_lastText = text;
+    char caption[256] = {};
+    ::GetWindowTextA(hWnd, caption, sizeof(caption));
+    g_lastCaption = caption;
     ++g_messageBoxes;
     Press(hWnd, IDOK);
     g_done = true;
@@ -100,6 +104,7 @@ void Disarm() {
 }
 
 const std::string& LastMessageText() { return g_lastText; }
+const std::string& LastMessageCaption() { return g_lastCaption; }
 int MessageBoxCount() { return g_messageBoxes; }
 int AnswerCount() { return g_answers; }
 

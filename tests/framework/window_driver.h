@@ -20,6 +20,8 @@ void AnswerMessageBox();
 void Disarm();
 // Text of the last message box answered; its count since the last Disarm.
 const std::string& LastMessageText();
+// Caption of the last message box answered.
+const std::string& LastMessageCaption();
 int MessageBoxCount();
 // Modal windows answered since the start (file dialogs and message boxes).
 int AnswerCount();
