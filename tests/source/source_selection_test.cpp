@@ -109,7 +109,9 @@ void CheckTemplate(HWND dialog) {
         EXPECT_EQ(actual.left, expected.left) << "control " << p.id;
         EXPECT_EQ(actual.top, expected.top) << "control " << p.id;
         EXPECT_EQ(actual.right, expected.right) << "control " << p.id;
-        if (p.checkHeight) EXPECT_EQ(actual.bottom, expected.bottom) << "control " << p.id;
+        if (p.checkHeight) {
+            EXPECT_EQ(actual.bottom, expected.bottom) << "control " << p.id;
+        }
     }
     EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDOK), GWL_STYLE) & BS_DEFPUSHBUTTON);
 }
@@ -210,6 +212,13 @@ TEST(SourceSelection, Template103HoldsEveryControlAsDesigned) {
         EXPECT_EQ((std::vector<int>{item.x, item.y, item.cx, item.cy}),
                   (std::vector<int>{want.x, want.y, want.cx, want.cy})) << "item " << i;
     }
+}
+
+TEST(SourceSelection, RunTimeClassIsNamedWithoutDynamicCreation) {
+    const CRuntimeClass* runtime = RUNTIME_CLASS(CSourceSelectionDlg);
+    EXPECT_STREQ(runtime->m_lpszClassName, "CSourceSelectionDlg");
+    EXPECT_EQ(runtime->m_pfnCreateObject, nullptr);
+    EXPECT_TRUE(runtime->IsDerivedFrom(RUNTIME_CLASS(CDialog)));
 }
 
 // ---- no usable board 0: the message alone, IDCANCEL, board index -1 ----
