@@ -5,6 +5,7 @@
   cancel            cancelling the source dialog ends the program without a message
   running           About from the system menu, minimise and restore, then the close box
                     while acquiring stops and deletes the channel before the end
+  Escape            the same for Escape while acquiring
 """
 
 import time
@@ -103,14 +104,33 @@ def running_session():
         d.syscommand(main, viewer.SC_CLOSE)  # the close box while acquiring
         assert d.gone(main)
     result = finish(running, "close box")
-    calls = result.trace.calls
+    assert_closed_before_the_end(result.trace)
+
+
+def escape_while_acquiring():
+    with viewer.session({"VIDEO": "0:320x240@30/yuyv"}) as (running, d):
+        dlg, _, _, _ = viewer.source_dialog(d)
+        d.press(dlg, viewer.IDOK)
+        main = viewer.main_dialog(d)
+        d.press(main, viewer.START)
+        viewer.wait_for_frame(d, main, 320, 240)
+        ui.keys(viewer.MAIN_CAPTION, "Escape")
+        assert d.gone(main), "Escape did not end the dialog"
+    result = finish(running, "Escape")
+    assert result.trace.count("ZorvStartVideoChannel") == 1, result.trace.text
+    assert_closed_before_the_end(result.trace)
+
+
+def assert_closed_before_the_end(trace):
+    """The destructor stopped and deleted the channel before the last ZorvTerminate."""
+    calls = trace.calls
     delete = max(i for i, c in enumerate(calls) if c.op == "ZorvDeleteVideoChannel")
     terminate = max(i for i, c in enumerate(calls) if c.op == "ZorvTerminate")
-    assert calls[delete - 1].op == "ZorvStopVideoChannel" and delete < terminate, result.trace.text
+    assert calls[delete - 1].op == "ZorvStopVideoChannel" and delete < terminate, trace.text
 
 
 def main():
-    for case in (no_board, open_failure, cancel, running_session):
+    for case in (no_board, open_failure, cancel, running_session, escape_while_acquiring):
         case()
         print("ok:", case.__name__)
 
