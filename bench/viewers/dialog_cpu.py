@@ -75,7 +75,7 @@ def measure(pid):
 
 def measure_viewer():
     running = zorvtest.start("zorvDialogBased", {"VIDEO": "%dx%d@%d/yuyv" % (WIDTH, HEIGHT, FPS)},
-                             stdin=b"", trace=False)
+                             stdin=b"")
     try:
         with ui.Driver() as d:
             dlg, _, _, _ = viewer.source_dialog(d)
@@ -86,11 +86,13 @@ def measure_viewer():
             pid = process_named(running.proc.pid, "zorvDialogBased.exe")
             cpu, wall = measure(pid)
             d.press(main, viewer.IDOK)
-        running.wait(60)
+        result = running.wait(60)
     finally:
         if running.proc.poll() is None:
             running.proc.kill()
-    return cpu, wall
+    delete = result.trace.first("ZorvDeleteVideoChannel")
+    delivered = delete.notes[0] if delete and delete.notes else "?"
+    return cpu, wall, delivered
 
 
 def write_pattern_stream(path):
@@ -148,7 +150,7 @@ def main():
                                          if os.path.isdir("/dev/shm") else None, delete=False).name
     try:
         write_pattern_stream(stream)
-        viewer_cpu, viewer_wall = measure_viewer()
+        viewer_cpu, viewer_wall, delivered = measure_viewer()
         references = [(name, measure_ffplay(stream, renderer))
                       for name, renderer in (("ffplay (SDL default: OpenGL)", None),
                                              ("ffplay (SDL software renderer)", "software"))]
@@ -157,7 +159,8 @@ def main():
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
-    print("zorvDialogBased under Wine (1080p60 YUYV): %.2f s CPU in %.1f s" % (viewer_cpu, viewer_wall))
+    print("zorvDialogBased under Wine (1080p60 YUYV): %.2f s CPU in %.1f s (library: %s surfaces in the "
+          "whole run)" % (viewer_cpu, viewer_wall, delivered))
     for name, (cpu, wall, dropped) in references:
         print("%-42s %.2f s CPU in %.1f s (frames dropped: %s); ratio viewer/ffplay %.2f (target <= 1.0)"
               % (name + ":", cpu, wall, dropped, viewer_cpu / cpu))
