@@ -6,6 +6,7 @@
   running           About from the system menu, minimise and restore, then the close box
                     while acquiring stops and deletes the channel before the end
   Escape            the same for Escape while acquiring
+  format 7          surfaces of another format leave the picture area as it was
 """
 
 import time
@@ -121,6 +122,26 @@ def escape_while_acquiring():
     assert_closed_before_the_end(result.trace)
 
 
+def unknown_format():
+    """Surfaces whose format code is neither YUYV nor YV12 are stored but never drawn: the
+    picture area stays as it was."""
+    with viewer.session({"VIDEO": "0:640x360@30/7"}) as (running, d):
+        dlg, _, _, _ = viewer.source_dialog(d)
+        d.press(dlg, viewer.IDOK)
+        main = viewer.main_dialog(d)
+        time.sleep(0.5)
+        before, _ = viewer.picture(d, main)
+        d.press(main, viewer.START)
+        time.sleep(1.5)
+        after, _ = viewer.picture(d, main)
+        assert (before == after).all(), "a surface of format 7 changed the picture area"
+        d.press(main, viewer.IDOK)
+        assert d.gone(main)
+    result = finish(running, "format 7")
+    delete = result.trace.first("ZorvDeleteVideoChannel")
+    assert delete.notes and delete.notes[0] != "delivered 0", "no surface arrived: " + delete.line
+
+
 def assert_closed_before_the_end(trace):
     """The destructor stopped and deleted the channel before the last ZorvTerminate."""
     calls = trace.calls
@@ -130,7 +151,7 @@ def assert_closed_before_the_end(trace):
 
 
 def main():
-    for case in (no_board, open_failure, cancel, running_session, escape_while_acquiring):
+    for case in (no_board, open_failure, cancel, running_session, escape_while_acquiring, unknown_format):
         case()
         print("ok:", case.__name__)
 
