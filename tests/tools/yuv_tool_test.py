@@ -48,7 +48,12 @@ def no_message_box(what):
 def check_window(driver, width, height, what):
     """The preview window: class, title, popup styles, position and outer size."""
     hwnd = driver.find(TITLE, timeout=30)
+    # The window exists from CreateWindowExA on; ShowWindow follows.
+    deadline = time.monotonic() + 10
     info = driver.info(hwnd)
+    while not info.style & WS_VISIBLE and time.monotonic() < deadline:
+        time.sleep(0.05)
+        info = driver.info(hwnd)
     assert info.cls == CLASS, "%s: class %r" % (what, info.cls)
     assert info.style & (WS_POPUP | WS_BORDER | WS_VISIBLE) == WS_POPUP | WS_BORDER | WS_VISIBLE, \
         "%s: style %08X lacks popup, border or visible" % (what, info.style)
