@@ -47,7 +47,9 @@ class CView : public CWnd {
   virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
   // The framework's view window: class with CS_DBLCLKS|CS_HREDRAW|CS_VREDRAW,
-  // arrow cursor, window-colour background, client edge.
+  // arrow cursor, window-colour background; a WS_BORDER style becomes a
+  // client edge (the default view style has none, so the view's client
+  // area is its whole window).
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // Printing hooks: no printing is offered.  OnPreparePrinting returns
   // DoPreparePrinting, which returns FALSE (the job never starts).

@@ -1,6 +1,7 @@
 // CWnd: the HWND map, window creation with subclassing, and dispatch.
 #include "afx_impl.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -361,7 +362,8 @@ void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
   static std::set<std::string> names;
   char name[96];
-  wsprintfA(name, "Zorv:%x:%p:%p:%p", nClassStyle, hCursor, hbrBackground, hIcon);
+  std::snprintf(name, sizeof(name), "Zorv:%x:%p:%p:%p", nClassStyle, static_cast<void*>(hCursor),
+                static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
   auto it = names.find(name);
   if (it != names.end()) return it->c_str();
   WNDCLASSA wc = {};

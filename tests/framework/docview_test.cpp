@@ -172,6 +172,10 @@ TEST_F(DocView, StartUpCreatesDocumentFrameAndView) {
   EXPECT_EQ(nullptr, pos);
   EXPECT_NE(nullptr, m_frame->m_hAccelTable);
   EXPECT_NE(nullptr, ::GetMenu(m_frame->m_hWnd));
+  // The view has the framework's view class, the frame its frame class.
+  EXPECT_TRUE(::GetClassLongA(m_view->m_hWnd, GCL_STYLE) & CS_HREDRAW);
+  EXPECT_FALSE(::GetClassLongA(m_frame->m_hWnd, GCL_STYLE) & CS_HREDRAW);
+  EXPECT_EQ(AFX_IDW_PANE_FIRST, m_view->GetDlgCtrlID());
 }
 
 struct RouteCase {
