@@ -28,6 +28,7 @@ import viewer as dialog_viewer  # noqa: E402  (the Save As dialog, worked as its
 import zorvtest  # noqa: E402
 
 PROGRAM = "zorvDocumentView"
+IMAGE = PROGRAM + ".exe"  # windows of this program only: the display is shared
 TITLE = "zorvDocumentView"
 CAPTION = "Untitled - zorvDocumentView"
 SOURCE_CAPTION = "Select a Video Source"
@@ -86,7 +87,7 @@ def frame_number_of(picture, width):
 def popup_check_marked(driver):
     """Whether the first item of the open popup menu shows a check mark: any pixel of its
     check column that differs from the column's own background."""
-    popups = [h for h in driver.find_all("", "#32768") if driver.info(h).visible]
+    popups = [h for h in driver.find_all("", "#32768", IMAGE) if driver.info(h).visible]
     assert popups, "no popup menu open"
     left, top, right, bottom = driver.rect(popups[0])
     picture = zorvtest.screenshot(left, top, right - left, bottom - top).astype(np.int32)
@@ -117,7 +118,7 @@ class Viewer:
 
     def source_dialog(self, timeout=40.0):
         """The source dialog once it is shown (its controls exist by then)."""
-        dialog = self.driver.find(SOURCE_CAPTION, timeout, "#32770")
+        dialog = self.driver.find(SOURCE_CAPTION, timeout, "#32770", IMAGE)
         assert ui.wait_until(lambda: self.driver.info(dialog).visible, 10), "the source dialog is not shown"
         return dialog
 
@@ -142,7 +143,7 @@ class Viewer:
 
     def attach(self, caption=CAPTION, timeout=30.0):
         """Finds the main frame with its view and status bar."""
-        self.frame = self.driver.find(caption, timeout)
+        self.frame = self.driver.find(caption, timeout, "", IMAGE)
         self.caption = caption
         self.view = self.driver.item(self.frame, VIEW_ID)
         self.bar = self.driver.item(self.frame, STATUS_BAR_ID)
@@ -196,7 +197,7 @@ class Viewer:
 
     def menu_open(self):
         """A popup menu is on the screen (it has the keyboard while it is)."""
-        return any(self.driver.info(h).visible for h in self.driver.find_all("", "#32768"))
+        return any(self.driver.info(h).visible for h in self.driver.find_all("", "#32768", IMAGE))
 
     def panes(self):
         return statusbar_panes(self.driver, self.bar)
@@ -213,7 +214,20 @@ class Viewer:
         return self.driver.client(self.view)
 
     def capture_view(self):
+        """The view's client area as the screen shows it."""
         return self.driver.capture(self.view)
+
+    def capture_until(self, accept, what, tries=12, interval=0.25):
+        """A capture of the view that `accept` takes.  The display is shared with other
+        tests, whose windows may pass over the view, so a few captures are tried; the last
+        one is returned either way, for the caller's own assertion."""
+        picture = None
+        for _ in range(tries):
+            picture = self.capture_view()
+            if accept(picture):
+                break
+            time.sleep(interval)
+        return picture
 
     def size_view(self, width, height):
         """Sizes the frame so that the view's client area is width x height (scroll bars,
@@ -237,7 +251,7 @@ class Viewer:
         Save As) or "Save" (Wine's title of the newer dialog)."""
         def visible():
             for caption in SAVE_CAPTIONS:
-                for box in self.driver.find_all(caption, "#32770"):
+                for box in self.driver.find_all(caption, "#32770", IMAGE):
                     if self.driver.info(box).visible:
                         return box
             return None

@@ -71,11 +71,12 @@ def live_frames(viewer, width, height, fmt, what, wanted=2, tries=40):
 def stopped_frame(viewer, width, height, fmt, what):
     viewer.command(dv.ID_ACQUISITION_STOP)
     viewer.settle(0.6)
-    first = viewer.capture_view()
+    first = viewer.capture_until(lambda p: check_whole_picture(p, width, height, fmt, what) is not None, what)
     frame = check_whole_picture(first, width, height, fmt, what)
     assert frame is not None, "%s: the stopped view shows no whole frame" % what
     time.sleep(1.0)
-    assert np.array_equal(viewer.capture_view(), first), "%s: the picture changed after Stop" % what
+    later = viewer.capture_until(lambda p: np.array_equal(p, first), what)
+    assert np.array_equal(later, first), "%s: the picture changed after Stop" % what
     return frame
 
 
@@ -90,15 +91,15 @@ def check_scrolled(viewer, frame):
     viewer.scroll(dv.WM_VSCROLL, dv.SB_LINEDOWN, 16)
     viewer.scroll(dv.WM_VSCROLL, dv.SB_PAGEUP)
     viewer.settle()
-    picture = viewer.capture_view()
     expected = dv.expected_picture(WIDTH, HEIGHT, frame, "yuyv", (100, 40), (client.width, client.height))
+    picture = viewer.capture_until(lambda p: np.array_equal(p, expected), "scrolled")
     zorvtest.assert_pictures_equal(picture, expected, "scrolled to (100, 40), frame %d" % frame)
     return picture
 
 
 def view_state(viewer):
     driver = viewer.driver
-    dialogs = [c for c in DIALOG_CAPTIONS if driver.find_all(c)]
+    dialogs = [c for c in DIALOG_CAPTIONS if driver.find_all(c, "", dv.IMAGE)]
     return (driver.info(viewer.frame).text, driver.info(viewer.bar).visible, tuple(viewer.view_client()),
             dialogs, len(viewer.trace_now().calls))
 
@@ -110,7 +111,8 @@ def check_no_op_keys(viewer, picture):
         viewer.settle(0.3)
         after = view_state(viewer)
         assert after == before, "%s (%s): state %r, expected %r" % (case, key, after, before)
-        assert np.array_equal(viewer.capture_view(), picture), "%s (%s): the picture changed" % (case, key)
+        shown = viewer.capture_until(lambda p: np.array_equal(p, picture), case)
+        assert np.array_equal(shown, picture), "%s (%s): the picture changed" % (case, key)
 
 
 def save_as(viewer, typed_name):
@@ -156,7 +158,7 @@ def check_snapshots(viewer, folder, frame):
     viewer.settle(0.6)
     dialog = save_as(viewer, zorvtest.windows_path(shot))
     caption = driver.info(dialog).text
-    question = dv.wait_until(lambda: [h for h in driver.find_all(caption, "#32770") if h != dialog],
+    question = dv.wait_until(lambda: [h for h in driver.find_all(caption, "#32770", dv.IMAGE) if h != dialog],
                              "the overwrite question")[0]
     texts = [text for _, _, cls, text in driver.children(question) if cls == "Static" and text]
     assert any("already exists" in t for t in texts), "overwrite question %r" % texts
@@ -211,7 +213,8 @@ def main():
             viewer.accept_source()
             viewer.attach()
             viewer.size_view(1400, 800)
-            assert dv.background_only(viewer.capture_view()), "the view shows something before Start"
+            assert dv.background_only(viewer.capture_until(dv.background_only, "before Start")), \
+                "the view shows something before Start"
 
             viewer.command(dv.ID_ACQUISITION_START)
             live_frames(viewer, WIDTH, HEIGHT, "yuyv", "live HDMI")

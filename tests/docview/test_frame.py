@@ -31,7 +31,7 @@ PROMPTS = [
 
 
 def popup_open(driver):
-    return any(driver.info(h).visible for h in driver.find_all("", "#32768"))
+    return any(driver.info(h).visible for h in driver.find_all("", "#32768", dv.IMAGE))
 
 
 def close_menus(viewer):
@@ -94,7 +94,7 @@ def check_status_bar_toggle(viewer):
 def check_about(viewer):
     driver = viewer.driver
     viewer.command(dv.ID_APP_ABOUT)
-    box = driver.find("About zorvDocumentView", 20, "#32770")
+    box = driver.find("About zorvDocumentView", 20, "#32770", dv.IMAGE)
     children = driver.children(box)
     statics = [(h, text) for h, cid, cls, text in children if cls == "Static"]
     buttons = [(cid, text) for h, cid, cls, text in children if cls == "Button"]

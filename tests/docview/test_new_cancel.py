@@ -57,7 +57,8 @@ def main():
             dv.wait_until(lambda: dv.find_trace(viewer.trace_now(), "ZorvStartVideoChannel", ["0"]) >= 0,
                           "Start with no channel")
             viewer.settle(0.8)
-            assert dv.background_only(viewer.capture_view()), "Start without a channel showed something"
+            assert dv.background_only(viewer.capture_until(dv.background_only, "Start without a channel")), \
+                "Start without a channel showed something"
 
             saved = os.path.join(folder, "capture.doc")
             viewer.keys("ctrl+s")

@@ -31,11 +31,11 @@ INJECTED = [
 
 
 def assert_no_main_window(driver, case):
-    assert not driver.find_all(dv.CAPTION), "%s: the main window appeared" % case
+    assert not driver.find_all(dv.CAPTION, "", dv.IMAGE), "%s: the main window appeared" % case
 
 
 def check_message_box(driver, case, caption, text, unowned=True):
-    box = driver.msgbox(caption, 30)
+    box = driver.msgbox(caption, 30, dv.IMAGE)
     assert box.text == text, "%s: box text %r, expected %r" % (case, box.text, text)
     assert box.buttons == [dv.IDOK], "%s: buttons %r, expected OK only" % (case, box.buttons)
     if unowned:
@@ -68,7 +68,7 @@ def test_cancel(driver):
     with dv.Viewer(driver) as viewer:
         viewer.cancel_source()
         assert viewer.ended(30), "%s: the program did not end" % case
-        assert not driver.find_all("Error", "#32770"), "%s: a message box appeared" % case
+        assert not driver.find_all("Error", "#32770", dv.IMAGE), "%s: a message box appeared" % case
         assert_no_main_window(driver, case)
         trace = check_ended(viewer, case)
         channels = [c.line for c in trace.calls if "Channel" in c.op]
