@@ -9,7 +9,8 @@ ffplay showing the same, all three in one run on one display.
      seconds of wall time.
   2. zorvDialogBased.exe, the same measurement (bench/viewers/dialog_cpu.py).
   3. ffplay (Debian's ffmpeg) showing the board's test pattern as raw 1920x1080 YUYV at 60 fps
-     (one second of frames, looped), the same measurement.
+     (one second of frames, looped), the same measurement, with SDL's default renderer
+     (OpenGL, which Mesa runs in software on Xvfb) and with SDL's software renderer.
 Prints the three figures and the ratios document viewer / dialog viewer and document viewer /
 ffplay (target: at most 1.0 against ffplay).
 
@@ -50,10 +51,12 @@ def measure_docview():
             client = viewer.view_client()
             cpu, wall = dialog_cpu.measure(pid)
             viewer.command(dv.ID_APP_EXIT)
-            viewer.wait(60)
+            result = viewer.wait(60)
         finally:
             viewer.close()
-    return cpu, wall, client
+    delete = result.trace.first("ZorvDeleteVideoChannel")
+    delivered = delete.notes[0] if delete and delete.notes else "?"
+    return cpu, wall, client, delivered
 
 
 def main():
@@ -63,20 +66,23 @@ def main():
                                          if os.path.isdir("/dev/shm") else None, delete=False).name
     try:
         dialog_cpu.write_pattern_stream(stream)
-        doc_cpu, doc_wall, client = measure_docview()
-        dlg_cpu, dlg_wall = dialog_cpu.measure_viewer()
-        ffplay_cpu, ffplay_wall = dialog_cpu.measure_ffplay(stream)
+        doc_cpu, doc_wall, client, doc_delivered = measure_docview()
+        dlg_cpu, dlg_wall, dlg_delivered = dialog_cpu.measure_viewer()
+        references = [(name, dialog_cpu.measure_ffplay(stream, renderer))
+                      for name, renderer in (("ffplay (SDL default: OpenGL)", None),
+                                             ("ffplay (SDL software renderer)", "software"))]
     finally:
         os.unlink(stream)
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
-    print("zorvDocumentView (Wine): %.2f s CPU in %.1f s (view %dx%d)" % (doc_cpu, doc_wall, client.width,
-                                                                        client.height))
-    print("zorvDialogBased (Wine):  %.2f s CPU in %.1f s" % (dlg_cpu, dlg_wall))
-    print("ffplay reference:        %.2f s CPU in %.1f s" % (ffplay_cpu, ffplay_wall))
-    print("ratio document/dialog:   %.2f" % (doc_cpu / dlg_cpu))
-    print("ratio document/ffplay:   %.2f (target <= 1.0)" % (doc_cpu / ffplay_cpu))
+    print("%-42s %.2f s CPU in %.1f s (view %dx%d; library: %s surfaces in the whole run)"
+          % ("zorvDocumentView under Wine:", doc_cpu, doc_wall, client.width, client.height, doc_delivered))
+    print("%-42s %.2f s CPU in %.1f s (library: %s surfaces in the whole run); ratio document/dialog %.2f"
+          % ("zorvDialogBased under Wine:", dlg_cpu, dlg_wall, dlg_delivered, doc_cpu / dlg_cpu))
+    for name, (cpu, wall, dropped) in references:
+        print("%-42s %.2f s CPU in %.1f s (frames dropped: %s); ratio document/ffplay %.2f (target <= 1.0)"
+              % (name + ":", cpu, wall, dropped, doc_cpu / cpu))
 
 
 if __name__ == "__main__":
