@@ -9,9 +9,12 @@ import subprocess
 import sys
 import time
 
+import numpy as np
+
 import docview_ui as dv
 import ui
 
+LIVE_DOT = (230, 30, 30)  # samples/zorvDocumentView/res/make_icon.py
 EXIT_PROMPT = "Quit the application; prompts to save documents"
 
 # id, xdotool key, pane, text while the lock is on
@@ -103,6 +106,11 @@ def check_about(viewer):
     assert any(t.startswith("Copyright") for t in texts), "About texts %r: no legal notice" % texts
     icons = [h for h, _ in statics if driver.info(h).style & 0x1F == 0x3]  # SS_ICON
     assert len(icons) == 1, "About box: %d icon controls" % len(icons)
+    # Icon 128 is ours: its red "live" dot shows in the icon control.
+    def shows_live_dot():
+        pixels = driver.capture(icons[0]).astype(np.int32)
+        return int((np.abs(pixels - LIVE_DOT).sum(axis=2) < 40).sum()) > 8
+    dv.wait_until(shows_live_dot, "the icon's red dot in the About box")
     assert buttons == [(dv.IDOK, "OK")], "About buttons %r" % buttons
     driver.press(box, dv.IDOK)
     assert driver.gone(box), "the About box stayed open after OK"
