@@ -201,18 +201,33 @@ def x_window(caption, timeout=20.0):
     return window
 
 
+def _focus(window, attempts=5):
+    """Gives the X focus to window; True once xdotool reports it has it.  The display may be
+    shared with other tests' windows, so keys go out only while the focus is ours."""
+    for _ in range(attempts):
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], stderr=subprocess.DEVNULL)
+        focused = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE, text=True).stdout.strip()
+        if focused == str(window):
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def keys(caption, *names, timeout=20.0):
-    """Focuses the X window of `caption` and presses the xdotool key names in turn."""
+    """Focuses the X window of `caption` and presses the xdotool key names in turn, each only
+    while that window has the focus."""
     window = x_window(caption, timeout)
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True, stderr=subprocess.DEVNULL)
     for name in names:
+        if not _focus(window):
+            raise UiError("%r does not keep the keyboard focus" % caption)
         subprocess.run(["xdotool", "key", name], check=True)
 
 
 def focus_and_type(caption, text, timeout=20.0):
     """Focuses the X window of `caption` and types text (XTEST)."""
     window = x_window(caption, timeout)
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True, stderr=subprocess.DEVNULL)
+    if not _focus(window):
+        raise UiError("%r does not keep the keyboard focus" % caption)
     subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
 

@@ -66,13 +66,9 @@ def cancel():
 
 
 def about_box(d, main):
-    """Opens the About box through the system menu with the keyboard, as a user would: Alt+Space
-    opens the menu at its first item, Up wraps to the last one, our appended item (not the
-    mnemonic: Wine's own "About Wine" item also answers to A).  Checks the texts, closes it."""
-    ui.keys(viewer.MAIN_CAPTION, "alt+space")
-    time.sleep(0.5)
-    ui.keys(viewer.MAIN_CAPTION, "Up", "Return")
-    about = d.find(ABOUT_CAPTION, 10, "#32770", viewer.IMAGE)
+    """Opens the About box through the system menu with the keyboard, as a user would; checks
+    its texts and closes it."""
+    about = about_from_system_menu(d)
     statics = [(hwnd, text) for hwnd, _, cls, text in d.children(about) if cls == "Static"]
     icons = [hwnd for hwnd, _ in statics if d.info(hwnd).style & 0x1F == SS_ICON]
     texts = [text for hwnd, text in statics if hwnd not in icons]
@@ -81,6 +77,34 @@ def about_box(d, main):
     d.press(about, viewer.IDOK)
     assert d.gone(about), "the About box stays"
     assert d.info(main).visible
+
+
+def about_from_system_menu(d, attempts=3):
+    """Alt+Space opens the system menu at its first item, Up wraps to the last one, our
+    appended item (not its mnemonic: Wine's own "About Wine" item also answers to A).  The
+    keyboard follows the X focus, which windows of tests running meanwhile may take, so a
+    menu that did not open (or keys that went astray) is tried again."""
+    def our_menu():
+        return [w for w in d.toplevel() if w[1] == "#32768" and w[3] and w[4].lower() == viewer.IMAGE.lower()]
+    for _ in range(attempts):
+        ui.keys(viewer.MAIN_CAPTION, "alt+space")
+        if ui.wait_until(our_menu, 3):
+            ui.keys(viewer.MAIN_CAPTION, "Up", "Return")
+            found = d.try_call("find", ABOUT_CAPTION, 5000, "#32770", viewer.IMAGE)
+            if found:
+                return found[0]
+        if our_menu():
+            ui.keys(viewer.MAIN_CAPTION, "Escape")
+    raise AssertionError("the system menu gave no About box")
+
+
+def press_escape(d, main, attempts=3):
+    """Escape on the main dialog, again if the X focus was elsewhere."""
+    for _ in range(attempts):
+        ui.keys(viewer.MAIN_CAPTION, "Escape")
+        if d.gone(main, 5):
+            return
+    raise AssertionError("Escape did not end the dialog")
 
 
 def minimise_and_restore(d, main):
@@ -115,8 +139,7 @@ def escape_while_acquiring():
         main = viewer.main_dialog(d)
         d.press(main, viewer.START)
         viewer.wait_for_frame(d, main, 320, 240)
-        ui.keys(viewer.MAIN_CAPTION, "Escape")
-        assert d.gone(main), "Escape did not end the dialog"
+        press_escape(d, main)
     result = finish(running, "Escape")
     assert result.trace.count("ZorvStartVideoChannel") == 1, result.trace.text
     assert_closed_before_the_end(result.trace)
