@@ -147,35 +147,15 @@ FAILURES = [
 ]
 
 
-def failure_case(op, status, ops, file_exists, texts, what):
-    tooltest.remove_output(OUTPUT)
-    result = zorvtest.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
-    assert tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what) == [], "%s: blocks logged" % what
-    tooltest.check_failure_run(result, op, status, texts, what)
-    assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)
-    assert os.path.exists(OUTPUT) == file_exists, "%s: file exists: %s" % (what, os.path.exists(OUTPUT))
-    if file_exists:
-        assert os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
-
-
-def no_board_case(texts, what):
-    tooltest.remove_output(OUTPUT)
-    result = zorvtest.run(PROGRAM, {"BOARDS": "none"})
-    assert tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what) == []
-    assert result.stderr == texts[4] + "\n" and result.code == 4, "%s: %r" % (what, result)
-    assert result.trace.ops() == [I, B, T, DESC], "%s: %r" % (what, result.trace.ops())
-    result.trace.assert_balanced(what)
-    assert not os.path.exists(OUTPUT), "%s: a file was created" % what
-
-
 def main():
     checks = tooltest.Checks()
     checks.case("console program importing zorv.dll", tooltest.check_console_program, PROGRAM)
     texts = tooltest.status_texts(sorted({case[2] for case in FAILURES} | {4}))
     for name, op, status, ops, file_exists in FAILURES:
-        checks.case("failure of %s (%s=%d)" % (name, op, status), failure_case, op, status, ops, file_exists,
-                    texts, "failure of %s" % name)
-    checks.case("no board", no_board_case, texts, "no board")
+        checks.case("failure of %s (%s=%d)" % (name, op, status), tooltest.check_failing_tool, PROGRAM,
+                    OUTPUT, tooltest.AUDIO_FORMATS, op, status, ops, file_exists, texts, "failure of %s" % name)
+    checks.case("no board", tooltest.check_tool_without_board, PROGRAM, OUTPUT, tooltest.AUDIO_FORMATS, texts,
+                "no board")
     checks.case("default run", test_default_run)
     checks.case("blocked output", test_blocked_output)
     checks.case("zero-sized frames", test_zero_sized_frames)

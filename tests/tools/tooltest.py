@@ -195,3 +195,29 @@ class Checks:
             print("%d failing: %s" % (len(self.failures), ", ".join(self.failures)))
             sys.exit(1)
         print("all passed")
+
+
+def check_failing_tool(program, output, formats, op, status, ops, file_exists, texts, what):
+    """One run of a file-writing tool with `op` failing: nothing logged, the failure reported,
+    exactly the calls `ops`, and the output file present (and empty) or absent."""
+    remove_output(output)
+    result = zorvtest.run(program, {"FAIL": "%s=%d" % (op, status)})
+    blocks = parse_log(result, formats, what)
+    assert blocks == [], "%s: %d blocks logged" % (what, len(blocks))
+    check_failure_run(result, op, status, texts, what)
+    assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)
+    assert os.path.exists(output) == file_exists, "%s: file exists: %s" % (what, os.path.exists(output))
+    if file_exists:
+        assert os.path.getsize(output) == 0, "%s: the file is not empty" % what
+
+
+def check_tool_without_board(program, output, formats, texts, what):
+    """With no board the tool reports ZorvCreateBoard's status and creates no file."""
+    remove_output(output)
+    result = zorvtest.run(program, {"BOARDS": "none"})
+    assert parse_log(result, formats, what) == []
+    assert result.stderr == texts[4] + "\n" and result.code == 4, "%s: %r" % (what, result)
+    assert result.trace.ops() == ["ZorvInitialize", "ZorvCreateBoard", "ZorvTerminate",
+                                  "ZORV_STATUS_DESCRIPTION"], "%s: %r" % (what, result.trace.ops())
+    result.trace.assert_balanced(what)
+    assert not os.path.exists(output), "%s: a file was created" % what
