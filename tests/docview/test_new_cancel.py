@@ -4,8 +4,9 @@ run; then Save (Ctrl+S) of the untitled document and File / Exit.
   - the channel is stopped and deleted, no other is opened, and the view shows the
     background from then on;
   - Start afterwards passes no channel to the library and shows nothing;
-  - Save writes an empty file, the caption takes its name, and at exit the file is the
-    first entry of the recent-file list under the viewers' registry key.
+  - Save writes an empty file and the caption takes its name; Open of another file reads
+    nothing, calls nothing of the library and renames the document; at exit both files are
+    in the recent-file list under the viewers' registry key, the last one first.
 """
 
 import os
@@ -30,6 +31,15 @@ def recent_file(name):
                           env=zorvtest.program_env(), text=True, errors="replace")
     found = re.search(r"^\s*%s\s+REG_SZ\s+(.*?)\s*$" % re.escape(name), proc.stdout, re.MULTILINE)
     return found.group(1) if found else None
+
+
+def wait_for_open_dialog(driver):
+    def visible():
+        for box in driver.find_all("Open", "#32770", dv.IMAGE):
+            if driver.info(box).visible:
+                return box
+        return None
+    return dv.wait_until(visible, "the Open dialog")
 
 
 def main():
@@ -67,17 +77,31 @@ def main():
             viewer.attach("capture.doc - zorvDocumentView")
             assert os.path.getsize(saved) == 0, "the saved document is not empty"
 
+            # Open reads nothing and leaves the library alone; the document takes the name.
+            other = os.path.join(folder, "other.bin")
+            with open(other, "wb") as f:
+                f.write(b"not a document")
+            calls = len(viewer.trace_now().calls)
+            viewer.keys("ctrl+o")
+            box = wait_for_open_dialog(driver)
+            driver.settext(dv.dialog_viewer.file_name_edit(driver, box), zorvtest.windows_path(other))
+            driver.press(box, dv.IDOK)
+            assert driver.gone(box), "the Open dialog stayed open"
+            viewer.attach("other.bin - zorvDocumentView")
+            assert len(viewer.trace_now().calls) == calls, "Open called the library"
+
             viewer.keys("alt+f", "x")
             assert viewer.ended(30), "File / Exit did not end the program"
             trace = viewer.wait().trace
             trace.assert_balanced("new-cancel")
             assert trace.calls[-1].op == "ZorvTerminate", "last call %r" % trace.calls[-1:]
-            listed = recent_file("File1")
-            assert listed and listed.lower() == zorvtest.windows_path(saved).lower(), \
-                "recent file 1 is %r, expected %r" % (listed, zorvtest.windows_path(saved))
+            for entry, path in (("File1", other), ("File2", saved)):
+                listed = recent_file(entry)
+                assert listed and listed.lower() == zorvtest.windows_path(path).lower(), \
+                    "recent file %s is %r, expected %r" % (entry, listed, zorvtest.windows_path(path))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    print("new-cancel: channel closed, background, Start without channel, Save, recent file passed")
+    print("new-cancel: channel closed, background, Start without channel, Save, Open, recent files passed")
 
 
 if __name__ == "__main__":
