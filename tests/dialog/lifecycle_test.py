@@ -69,6 +69,8 @@ def about_box(d, main):
     """Opens the About box through the system menu with the keyboard, as a user would; checks
     its texts and closes it."""
     about = about_from_system_menu(d)
+    # Shown once its initialisation (and so its controls) is complete.
+    assert ui.wait_until(lambda: d.info(about).visible, 10), "the About box is not shown"
     statics = [(hwnd, text) for hwnd, _, cls, text in d.children(about) if cls == "Static"]
     icons = [hwnd for hwnd, _ in statics if d.info(hwnd).style & 0x1F == SS_ICON]
     texts = [text for hwnd, text in statics if hwnd not in icons]
