@@ -11,7 +11,7 @@
 //
 // ConvertYUVPixelToRGB32 is the definition; the picture converters produce
 // exactly its result for every pixel, whichever row kernel (scalar, SSE2,
-// AVX2) the processor selects.
+// AVX2, AVX-512) the processor selects.
 //
 // Layouts (line lengths derived from the width, never from pitches/sizes):
 //   YUYV: one run of 4-byte groups Y0 U Y1 V, 2 x width bytes a line, lines
@@ -28,6 +28,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include <vector>
 
 #include "zorv.h"
 
@@ -52,17 +54,27 @@ PlaneNeeds YuyvPlaneNeeds(int32_t width, int32_t height);
 PlaneNeeds Yv12PlaneNeeds(int32_t width, int32_t height);
 
 // Instruction sets the row kernels may use.  The set in force is chosen once,
-// from cpuid (and, for AVX2, the operating system's YMM state support) masked
+// from cpuid (and, for AVX2 and AVX-512, the operating system's support for
+// saving the wider registers) masked
 // by ZORV_CPU_SCALAR=1 in the environment (scalar only), and can be narrowed
 // afterwards by SetCpuMask so that tests run every path.
 enum CpuFeature : uint32_t {
     kCpuSse2 = 1u << 0,
     kCpuAvx2 = 1u << 1,
+    kCpuAvx512 = 1u << 2,  // AVX-512 F, BW and VNNI
     kCpuAll = ~0u,
 };
 
 uint32_t DetectedCpuFeatures();  // what the processor and OS offer
 uint32_t ActiveCpuFeatures();    // detected & mask
 void SetCpuMask(uint32_t mask);  // kCpuAll restores the default; 0 = scalar
+
+// The kernel choices this processor runs, scalar first: a name and the mask
+// that selects it, for tests and benchmarks that try each one.
+struct KernelChoice {
+    const char* name;
+    uint32_t mask;
+};
+std::vector<KernelChoice> AvailableKernelChoices();
 
 }  // namespace zorv::render

@@ -1,6 +1,6 @@
 // row.h - row kernels of the colour conversion (internal to render/).
 //
-// One scalar row per format defines the result; the SSE2 and AVX2 rows
+// One scalar row per format defines the result; the SSE2, AVX2 and AVX-512 rows
 // compute exactly the same integer arithmetic on a fixed number of pixels
 // per step and require the pixel count to be a multiple of it.  The _Any_
 // forms accept any count: the vector row takes the aligned part, the rest
@@ -24,6 +24,7 @@ void Yv12ToArgbRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint3
 #define ZORV_ROW_X86 1
 constexpr int kSse2Pixels = 8;
 constexpr int kAvx2Pixels = 16;
+constexpr int kAvx512Pixels = 32;
 
 void YuyvToArgbRow_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 void Yv12ToArgbRow_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
@@ -32,12 +33,19 @@ void YuyvToArgbRow_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
                         int width);
 
+void YuyvToArgbRow_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels);
+void Yv12ToArgbRow_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
+                          int width);
+
 void YuyvToArgbRow_Any_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 void Yv12ToArgbRow_Any_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
                             int width);
 void YuyvToArgbRow_Any_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
                             int width);
+void YuyvToArgbRow_Any_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels);
+void Yv12ToArgbRow_Any_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
+                              int width);
 #endif
 
 using YuyvRowFn = void (*)(const uint8_t*, uint32_t*, int);

@@ -56,5 +56,13 @@ void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v
     Yv12Any<kAvx2Pixels, Yv12ToArgbRow_AVX2>(y, u, v, dst, width);
 }
 
+void YuyvToArgbRow_Any_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels) {
+    YuyvAny<kAvx512Pixels, YuyvToArgbRow_AVX512>(yuyv, dst, pixels);
+}
+void Yv12ToArgbRow_Any_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
+                              int width) {
+    Yv12Any<kAvx512Pixels, Yv12ToArgbRow_AVX512>(y, u, v, dst, width);
+}
+
 }  // namespace zorv::render
 #endif

@@ -33,12 +33,3 @@ BenchFrames::BenchFrames(int w, int h)
     yv12Surface.format = ZORV_FORMAT_YV12;
     for (ZORV_SURFACE* s : {&yuyvSurface, &yv12Surface}) s->width = w, s->height = h;
 }
-
-std::vector<BenchVariant> BenchVariants() {
-    using namespace zorv::render;
-    std::vector<BenchVariant> found;
-    for (BenchVariant v : {BenchVariant{"scalar", 0u}, BenchVariant{"sse2", uint32_t(kCpuSse2)},
-                           BenchVariant{"avx2", uint32_t(kCpuSse2 | kCpuAvx2)}})
-        if ((DetectedCpuFeatures() & v.mask) == v.mask) found.push_back(v);
-    return found;
-}

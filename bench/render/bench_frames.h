@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "convert.h"
 #include "zorv.h"
 
 struct BenchSize {
@@ -26,8 +27,5 @@ struct BenchFrames {
 };
 
 // Kernel choices for our converters (masks of zorv::render::SetCpuMask).
-struct BenchVariant {
-    const char* name;
-    uint32_t mask;
-};
-std::vector<BenchVariant> BenchVariants();  // those this processor runs
+using BenchVariant = zorv::render::KernelChoice;
+inline std::vector<BenchVariant> BenchVariants() { return zorv::render::AvailableKernelChoices(); }

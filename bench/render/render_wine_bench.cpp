@@ -106,9 +106,10 @@ void DisplayTable() {
 }  // namespace
 
 int main() {
-    const uint32_t cpu = zorv::render::DetectedCpuFeatures();
-    printf("kernels available: scalar%s%s\n\n", (cpu & zorv::render::kCpuSse2) ? " sse2" : "",
-           (cpu & zorv::render::kCpuAvx2) ? " avx2" : "");
+    printf("kernels available:");
+    for (const zorv::render::KernelChoice& choice : zorv::render::AvailableKernelChoices())
+        printf(" %s", choice.name);
+    printf("\n\n");
     ConversionTable();
     DisplayTable();
     return 0;

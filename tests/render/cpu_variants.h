@@ -1,5 +1,5 @@
 // cpu_variants.h - run a test body once for every row kernel this
-// processor can run (scalar, SSE2, AVX2), restoring the default after.
+// processor can run (scalar, SSE2, AVX2, AVX-512), restoring the default after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,19 +8,9 @@
 
 #include "convert.h"
 
-struct CpuVariant {
-    const char* name;
-    uint32_t mask;
-};
+using CpuVariant = zorv::render::KernelChoice;
 
-inline std::vector<CpuVariant> AvailableVariants() {
-    using namespace zorv::render;
-    std::vector<CpuVariant> all = {{"scalar", 0}, {"sse2", kCpuSse2}, {"avx2", kCpuSse2 | kCpuAvx2}};
-    std::vector<CpuVariant> found;
-    for (const CpuVariant& v : all)
-        if ((DetectedCpuFeatures() & v.mask) == v.mask) found.push_back(v);
-    return found;
-}
+inline std::vector<CpuVariant> AvailableVariants() { return zorv::render::AvailableKernelChoices(); }
 
 class ScopedCpuMask {
 public:
