@@ -17,10 +17,8 @@ using namespace rowk;
 inline __m256i Channel(__m256i lumaEven, __m256i lumaOdd, __m256i uv, int32_t chroma) {
     const __m256i t = _mm256_madd_epi16(uv, _mm256_set1_epi32(chroma));
     const __m256i even = _mm256_srli_epi32(_mm256_add_epi32(lumaEven, t), 16);
-    // And/or rather than a word blend: the blend competes with the packs
-    // and unpacks for the one shuffle port.
-    const __m256i odd = _mm256_and_si256(_mm256_add_epi32(lumaOdd, t), _mm256_set1_epi32(int32_t(0xFFFF0000u)));
-    return _mm256_or_si256(even, odd);
+    const __m256i odd = _mm256_add_epi32(lumaOdd, t);
+    return _mm256_blend_epi16(even, odd, 0xAA);
 }
 
 // Eight pixel pairs: yy holds (Y0, Y1) and uv holds (U, V) word pairs as
