@@ -88,6 +88,16 @@ ZORV_STATUS CheckChannel(Call& call, const std::string& args, ZORV_CHANNEL handl
     return ZORV_STATUS_INVALID_HANDLE;
 }
 
+// The start of every operation on a channel, in order: injection,
+// initialisation, the handle check.  SUCCESS with the channel, or the status
+// the call ends with (an injected status is never 0).
+ZORV_STATUS EnterChannelCall(Call& call, const std::string& name, ZORV_CHANNEL handle, Channel::Kind kind,
+                             std::shared_ptr<Channel>* channel) {
+    if (call.injected()) return call.injectedStatus();
+    if (!call.RequireInitialized(name)) return ZORV_STATUS_NOT_INITIALIZED;
+    return CheckChannel(call, name, handle, kind, channel);
+}
+
 const char* PointerWord(const void* p) { return p ? "set" : "null"; }
 
 bool IsStandard(int32_t standard) {
@@ -156,10 +166,8 @@ ZORV_STATUS RegisterCallback(const char* op, Channel::Kind kind, ZORV_CHANNEL ha
     Call call(op);
     const std::string name = call.lib().ChannelName(handle);
     const std::string args = name + ", " + PointerWord(callback) + ", " + PointerWord(context);
-    if (call.injected()) return call.Finish(args, call.injectedStatus());
-    if (!call.RequireInitialized(name)) return call.Finish(args, ZORV_STATUS_NOT_INITIALIZED);
     std::shared_ptr<Channel> channel;
-    ZORV_STATUS status = CheckChannel(call, name, handle, kind, &channel);
+    ZORV_STATUS status = EnterChannelCall(call, name, handle, kind, &channel);
     if (status == ZORV_STATUS_SUCCESS) status = channel->SetCallback(callback, context);
     return call.Finish(args, status);
 }
@@ -167,10 +175,8 @@ ZORV_STATUS RegisterCallback(const char* op, Channel::Kind kind, ZORV_CHANNEL ha
 ZORV_STATUS StartChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle) {
     Call call(op);
     const std::string name = call.lib().ChannelName(handle);
-    if (call.injected()) return call.Finish(name, call.injectedStatus());
-    if (!call.RequireInitialized(name)) return call.Finish(name, ZORV_STATUS_NOT_INITIALIZED);
     std::shared_ptr<Channel> channel;
-    ZORV_STATUS status = CheckChannel(call, name, handle, kind, &channel);
+    ZORV_STATUS status = EnterChannelCall(call, name, handle, kind, &channel);
     if (status == ZORV_STATUS_SUCCESS) {
         status = channel->Start();
         if (status == ZORV_STATUS_WRONG_STATE) call.Misuse(name, "channel already running");
@@ -181,10 +187,8 @@ ZORV_STATUS StartChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle
 ZORV_STATUS StopChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle) {
     Call call(op);
     const std::string name = call.lib().ChannelName(handle);
-    if (call.injected()) return call.Finish(name, call.injectedStatus());
-    if (!call.RequireInitialized(name)) return call.Finish(name, ZORV_STATUS_NOT_INITIALIZED);
     std::shared_ptr<Channel> channel;
-    ZORV_STATUS status = CheckChannel(call, name, handle, kind, &channel);
+    ZORV_STATUS status = EnterChannelCall(call, name, handle, kind, &channel);
     if (status == ZORV_STATUS_SUCCESS) {
         status = channel->Stop();
         if (status == ZORV_STATUS_WRONG_STATE) call.Misuse(name, "called from the channel's own callback");
@@ -195,10 +199,8 @@ ZORV_STATUS StopChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle)
 ZORV_STATUS DeleteChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle) {
     Call call(op);
     const std::string name = call.lib().ChannelName(handle);
-    if (call.injected()) return call.Finish(name, call.injectedStatus());
-    if (!call.RequireInitialized(name)) return call.Finish(name, ZORV_STATUS_NOT_INITIALIZED);
     std::shared_ptr<Channel> channel;
-    ZORV_STATUS status = CheckChannel(call, name, handle, kind, &channel);
+    ZORV_STATUS status = EnterChannelCall(call, name, handle, kind, &channel);
     if (status != ZORV_STATUS_SUCCESS) return call.Finish(name, status);
     if (channel->OnOwnThread()) {
         call.Misuse(name, "called from the channel's own callback");
@@ -349,10 +351,8 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvSetVideoChannelCompressionParameters(
                             int(parameters->profile), int(parameters->level), int(parameters->bitrate),
                             int(parameters->idrInterval))
                    : name + ", null";
-    if (call.injected()) return call.Finish(args, call.injectedStatus());
-    if (!call.RequireInitialized(name)) return call.Finish(args, ZORV_STATUS_NOT_INITIALIZED);
     std::shared_ptr<Channel> channel;
-    ZORV_STATUS status = CheckChannel(call, name, handle, Channel::Kind::kVideo, &channel);
+    ZORV_STATUS status = EnterChannelCall(call, name, handle, Channel::Kind::kVideo, &channel);
     if (status != ZORV_STATUS_SUCCESS) return call.Finish(args, status);
     if (!parameters) return call.Finish(args, ZORV_STATUS_NULL_POINTER);
     auto* video = static_cast<VideoChannel*>(channel.get());
@@ -365,10 +365,8 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvSetVideoChannelCompressionParameters(
 ZORV_API ZORV_STATUS ZORV_CALL ZorvGetVideoChannelResolution(ZORV_CHANNEL handle, ZORV_RESOLUTION* resolution) {
     Call call("ZorvGetVideoChannelResolution");
     const std::string name = call.lib().ChannelName(handle);
-    if (call.injected()) return call.Finish(name, call.injectedStatus());
-    if (!call.RequireInitialized(name)) return call.Finish(name, ZORV_STATUS_NOT_INITIALIZED);
     std::shared_ptr<Channel> channel;
-    const ZORV_STATUS status = CheckChannel(call, name, handle, Channel::Kind::kVideo, &channel);
+    const ZORV_STATUS status = EnterChannelCall(call, name, handle, Channel::Kind::kVideo, &channel);
     if (status != ZORV_STATUS_SUCCESS) return call.Finish(name, status);
     if (!resolution) return call.Finish(name, ZORV_STATUS_NULL_POINTER);
     const VideoSignal& signal = static_cast<VideoChannel*>(channel.get())->config().signal;
