@@ -158,19 +158,11 @@ FAILURES = [
 
 
 def main():
-    checks = tooltest.Checks()
-    checks.case("console program importing zorv.dll", tooltest.check_console_program, PROGRAM)
-    texts = tooltest.status_texts(sorted({case[2] for case in FAILURES} | {4}))
-    for name, op, status, ops, file_exists in FAILURES:
-        checks.case("failure of %s (%s=%d)" % (name, op, status), tooltest.check_failing_tool, PROGRAM,
-                    OUTPUT, tooltest.H264_FORMATS, op, status, ops, file_exists, texts, "failure of %s" % name)
-    checks.case("no board", tooltest.check_tool_without_board, PROGRAM, OUTPUT, tooltest.H264_FORMATS, texts,
-                "no board")
-    checks.case("default run", test_default_run)
-    checks.case("blocked output", test_blocked_output)
-    checks.case("zero-sized surfaces", test_zero_sized_surfaces)
-    tooltest.remove_output(OUTPUT)
-    checks.finish()
+    tooltest.run_file_tool_suite(PROGRAM, OUTPUT, tooltest.H264_FORMATS, FAILURES, [
+        ("default run", test_default_run),
+        ("blocked output", test_blocked_output),
+        ("zero-sized surfaces", test_zero_sized_surfaces),
+    ])
 
 
 if __name__ == "__main__":

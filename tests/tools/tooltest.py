@@ -22,31 +22,29 @@ POINTER = r"[0-9A-F]{8}"  # the Microsoft C runtime's %p on 32 bits
 INT = r"-?\d+"
 U64 = r"\d+"
 
-H264_BLOCK = re.compile(
-    r"Callback for Video channel (?P<channel>%(P)s)\n"
-    r"  Surface data @ (?P<data>%(P)s)\n"
-    r"          size = (?P<size>%(I)s)\n"
-    r"          resolution = (?P<width>%(I)s)x(?P<height>%(I)s)\n"
-    r"          pitch = (?P<pitch>%(I)s)\n"
-    r"          timestamp = (?P<timestamp>%(U)s)\n"
-    r"          format = (?P<format>H264|Unknown)\n"
-    r"\n" % {"P": POINTER, "I": INT, "U": U64})
+
+def _one_plane_block(formats):
+    """The block of a one-plane video surface (H.264 or YUYV) whose format line reads one of
+    `formats` (a regular expression)."""
+    return re.compile(
+        r"Callback for Video channel (?P<channel>%(P)s)\n"
+        r"  Surface data @ (?P<data>%(P)s)\n"
+        r"          size = (?P<size>%(I)s)\n"
+        r"          resolution = (?P<width>%(I)s)x(?P<height>%(I)s)\n"
+        r"          pitch = (?P<pitch>%(I)s)\n"
+        r"          timestamp = (?P<timestamp>%(U)s)\n"
+        r"          format = (?P<format>%(F)s)\n"
+        r"\n" % {"P": POINTER, "I": INT, "U": U64, "F": formats})
+
+
+H264_BLOCK = _one_plane_block("H264|Unknown")
+YUYV_BLOCK = _one_plane_block("YUYV")
 
 AUDIO_BLOCK = re.compile(
     r"Callback for audio channel (?P<channel>%(P)s)\n"
     r"  Frame data @ (?P<data>%(P)s)\n"
     r"        size = (?P<size>%(I)s)\n"
     r"        timestamp = (?P<timestamp>%(U)s)\n"
-    r"\n" % {"P": POINTER, "I": INT, "U": U64})
-
-YUYV_BLOCK = re.compile(
-    r"Callback for Video channel (?P<channel>%(P)s)\n"
-    r"  Surface data @ (?P<data>%(P)s)\n"
-    r"          size = (?P<size>%(I)s)\n"
-    r"          resolution = (?P<width>%(I)s)x(?P<height>%(I)s)\n"
-    r"          pitch = (?P<pitch>%(I)s)\n"
-    r"          timestamp = (?P<timestamp>%(U)s)\n"
-    r"          format = (?P<format>YUYV)\n"
     r"\n" % {"P": POINTER, "I": INT, "U": U64})
 
 YV12_BLOCK = re.compile(
@@ -221,3 +219,20 @@ def check_tool_without_board(program, output, formats, texts, what):
                                   "ZORV_STATUS_DESCRIPTION"], "%s: %r" % (what, result.trace.ops())
     result.trace.assert_balanced(what)
     assert not os.path.exists(output), "%s: a file was created" % what
+
+
+def run_file_tool_suite(program, output, formats, failures, cases):
+    """The whole test of a file-writing tool: it is a console program importing zorv.dll,
+    each row (name, op, status, calls, file exists) of `failures`, the run without a board,
+    then the tool's own `cases` (name, function); the output file is removed at the end."""
+    checks = Checks()
+    checks.case("console program importing zorv.dll", check_console_program, program)
+    texts = status_texts(sorted({row[2] for row in failures} | {4}))
+    for name, op, status, ops, file_exists in failures:
+        checks.case("failure of %s (%s=%d)" % (name, op, status), check_failing_tool, program, output,
+                    formats, op, status, ops, file_exists, texts, "failure of %s" % name)
+    checks.case("no board", check_tool_without_board, program, output, formats, texts, "no board")
+    for name, function in cases:
+        checks.case(name, function)
+    remove_output(output)
+    checks.finish()
