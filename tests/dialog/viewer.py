@@ -127,17 +127,20 @@ def expected_view(width, height, frame, fmt, shape):
 
 def assert_shows(pixels, expected, what):
     """The picture control shows `expected` at its top-left corner.  Its one-pixel edge is
-    the control's own black frame (SS_BLACKFRAME), which the control redraws over the
-    picture whenever it repaints itself, so there either is allowed."""
+    the control's own frame (SS_BLACKFRAME), which the control redraws over the picture
+    in whatever part of it is repainted (another window passing over part of the control
+    repaints that part only), so each edge pixel is either the picture or the frame's one
+    colour."""
     h, w = expected.shape[:2]
     zorvtest.assert_pictures_equal(pixels[1:h - 1, 1:w - 1], expected[1:h - 1, 1:w - 1], what)
     edge = np.zeros(pixels.shape[:2], dtype=bool)
     edge[0, :] = edge[-1, :] = edge[:, 0] = edge[:, -1] = True
     edge[h:, :] = edge[:, w:] = False
     shown = pixels[:h, :w][edge[:h, :w]]
-    frame_colour = pixels[0, 0]
-    ok = np.all(shown == expected[edge[:h, :w]], axis=-1) | np.all(shown == frame_colour, axis=-1)
-    assert ok.all(), "%s: %d edge pixels are neither picture nor frame" % (what, int((~ok).sum()))
+    not_picture = shown[~np.all(shown == expected[edge[:h, :w]], axis=-1)]
+    colours = np.unique(not_picture.reshape(-1, pixels.shape[-1]), axis=0)
+    assert len(colours) <= 1, "%s: %d edge pixels are neither picture nor frame (%d colours)" % (
+        what, len(not_picture), len(colours))
 
 
 def wait_for_frame(d, main, width, height, timeout=20.0, after=None):
