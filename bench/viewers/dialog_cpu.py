@@ -78,11 +78,7 @@ def measure_viewer():
                              stdin=b"")
     try:
         with ui.Driver() as d:
-            dlg, _, _, _ = viewer.source_dialog(d)
-            d.press(dlg, viewer.IDOK)
-            main = viewer.main_dialog(d)
-            d.press(main, viewer.START)
-            viewer.wait_for_frame(d, main, WIDTH, HEIGHT)
+            main = viewer.go_live(d, WIDTH, HEIGHT)
             pid = process_named(running.proc.pid, "zorvDialogBased.exe")
             cpu, wall = measure(pid)
             d.press(main, viewer.IDOK)

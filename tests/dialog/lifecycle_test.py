@@ -118,9 +118,7 @@ def minimise_and_restore(d, main):
 
 def running_session():
     with viewer.session({"VIDEO": "0:640x360@30/yuyv"}) as (running, d):
-        dlg, _, _, _ = viewer.source_dialog(d)
-        d.press(dlg, viewer.IDOK)
-        main = viewer.main_dialog(d)
+        main = viewer.accept_source(d)
         about_box(d, main)
         d.press(main, viewer.START)
         viewer.wait_for_frame(d, main, 640, 360)
@@ -136,11 +134,7 @@ def running_session():
 
 def escape_while_acquiring():
     with viewer.session({"VIDEO": "0:320x240@30/yuyv"}) as (running, d):
-        dlg, _, _, _ = viewer.source_dialog(d)
-        d.press(dlg, viewer.IDOK)
-        main = viewer.main_dialog(d)
-        d.press(main, viewer.START)
-        viewer.wait_for_frame(d, main, 320, 240)
+        main = viewer.go_live(d, 320, 240)
         press_escape(d, main)
     result = finish(running, "Escape")
     assert result.trace.count("ZorvStartVideoChannel") == 1, result.trace.text
@@ -151,9 +145,7 @@ def unknown_format():
     """Surfaces whose format code is neither YUYV nor YV12 are stored but never drawn: the
     picture area stays as it was."""
     with viewer.session({"VIDEO": "0:640x360@30/7"}) as (running, d):
-        dlg, _, _, _ = viewer.source_dialog(d)
-        d.press(dlg, viewer.IDOK)
-        main = viewer.main_dialog(d)
+        main = viewer.accept_source(d)
         time.sleep(0.5)
         before, _ = viewer.picture(d, main)
         d.press(main, viewer.START)

@@ -20,11 +20,7 @@ def main(path):
     running = viewer.start({"BOARDS": "0,2", "VIDEO": "0:1280x720@30/yuyv"})
     try:
         with ui.Driver() as d:
-            dlg, _, _, _ = viewer.source_dialog(d)
-            d.press(dlg, viewer.IDOK)
-            main_dialog = viewer.main_dialog(d)
-            d.press(main_dialog, viewer.START)
-            viewer.wait_for_frame(d, main_dialog, 1280, 720)
+            main_dialog = viewer.go_live(d, 1280, 720)
             time.sleep(0.5)
             # The client area: without a window manager on Xvfb, X draws no title bar.
             Image.fromarray(d.capture(main_dialog)).save(path)

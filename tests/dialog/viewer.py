@@ -4,6 +4,8 @@
   session(settings)          start() and a Driver, the viewer killed if the block fails
   source_dialog(d)           the "Select a Video Source" dialog and its three lists
   main_dialog(d)             the visible main dialog
+  accept_source(d)           OK in the source dialog; the main dialog
+  go_live(d, w, h)           accept_source, Start, and the first frame of a w x h picture
   save_snapshot(d, path)     Snapshot, then the Save As dialog worked as a user does
   picture(d, main)           the picture control's pixels and drawn size
   frame_of(pixels)           the frame number shown in the picture's top band
@@ -60,6 +62,22 @@ def source_dialog(d, timeout=30.0):
 def main_dialog(d, timeout=30.0):
     main = d.find(MAIN_CAPTION, timeout, "#32770", IMAGE)
     assert ui.wait_until(lambda: d.info(main).visible, 10), "the main dialog is not shown"
+    return main
+
+
+def accept_source(d):
+    """Confirms the source dialog as it opens (OK); the main dialog once it is shown."""
+    dlg, _, _, _ = source_dialog(d)
+    d.press(dlg, IDOK)
+    return main_dialog(d)
+
+
+def go_live(d, width, height):
+    """Confirms the source dialog and presses Start; the main dialog once its picture shows
+    a frame of the width x height pattern."""
+    main = accept_source(d)
+    d.press(main, START)
+    wait_for_frame(d, main, width, height)
     return main
 
 
