@@ -8,7 +8,7 @@
   go_live(d, w, h)           accept_source, Start, and the first frame of a w x h picture
   save_snapshot(d, path)     Snapshot, then the Save As dialog worked as a user does
   picture(d, main)           the picture control's pixels and drawn size
-  frame_of(pixels)           the frame number shown in the picture's top band
+  frame_of(pixels, w, h)     the frame number the picture shows (band, or band and square)
   expected_view(...)         the part of the pattern the picture control shows
 """
 
@@ -119,20 +119,39 @@ def picture(d, main, source="screen"):
 
 def frame_of(pixels, width, height):
     """The frame number of a width x height picture shown unscaled at the top-left corner of
-    `pixels`.  A picture that fits is read from its top band; a wider one shows only the
-    band's high bits, so the frame comes from the moving square (4 pixels per frame; the
-    first frames of a run, whose high bits are 0).  None when no frame is shown."""
+    `pixels`.  A picture that fits is read from its top band.  A wider one shows only the
+    band's high bits; the moving square (4 pixels per frame) then picks the lowest frame
+    with those high bits whose square sits where it is shown, and every frame that matches
+    both shows the same picture in the control.  None when no frame is shown."""
     h, w = pixels.shape[:2]
     if width <= w and height <= h:
         return zorvtest.read_frame_number(pixels[:height, :width, 1])
+    high, low_bits = _visible_frame_bits(pixels, width, height)
     x0, y0, size = zorvtest.square_of(width, height, 0)
     square = zorvtest.yuv_to_rgb(*[np.array(c, dtype=np.uint8) for c in zorvtest.SQUARE])
     row = pixels[min(y0 + size // 2, h - 1)]
     hits = np.nonzero(np.all(row == square, axis=-1))[0]
-    if hits.size:
-        return int(hits[0]) // 4
-    # The square is right of the visible part: any frame that puts it there shows the same.
-    return (w + 4) // 4
+    shown_at = int(hits[0]) if hits.size else None  # None: right of the visible part
+    for low in range(1 << min(low_bits, 16)):
+        frame = (high << low_bits) | low
+        at = zorvtest.square_of(width, height, frame)[0]
+        if (at == shown_at) if shown_at is not None else (at >= w):
+            return frame
+    return None
+
+
+def _visible_frame_bits(pixels, width, height):
+    """(value of the top band's bits that lie in the shown part, count of bits not shown)."""
+    if zorvtest.band_height(height) == 0:
+        return 0, zorvtest.FRAME_BITS
+    cell = zorvtest.cell_width(width)
+    row = zorvtest.band_height(height) // 2
+    shown = min(zorvtest.FRAME_BITS, (pixels.shape[1] + cell - 1) // cell)
+    value = 0
+    for bit in range(shown):
+        x = min(bit * cell + cell // 2, pixels.shape[1] - 1)
+        value = (value << 1) | (1 if pixels[row, x, 1] >= 128 else 0)
+    return value, zorvtest.FRAME_BITS - shown
 
 
 def expected_view(width, height, frame, fmt, shape):
