@@ -227,13 +227,8 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvInitialize(void) {
     std::lock_guard<std::mutex> life(lib.lifeMutex);
     if (lib.InitCount() == 0) lib.ReloadSettings();
     Call call("ZorvInitialize");
-    if (call.injected()) {
-        lib.openPairs.push_back(false);
-        return call.Finish("", call.injectedStatus());
-    }
-    lib.openPairs.push_back(true);
-    lib.SetInitCount(lib.InitCount() + 1);
-    return call.Finish("", ZORV_STATUS_SUCCESS);
+    lib.OpenPair(!call.injected());
+    return call.Finish("", call.injected() ? call.injectedStatus() : ZORV_STATUS_SUCCESS);
 }
 
 ZORV_API ZORV_STATUS ZORV_CALL ZorvTerminate(void) {
@@ -242,17 +237,14 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvTerminate(void) {
     std::unique_lock<std::mutex> life(lib.lifeMutex);
     Call call("ZorvTerminate");
     if (call.injected()) return call.Finish("", call.injectedStatus());
-    if (lib.openPairs.empty()) {
+    bool pairSucceeded = false;
+    if (!lib.ClosePair(&pairSucceeded)) {
         lib.trace().Misuse("ZorvTerminate without ZorvInitialize");
         return call.Finish("", ZORV_STATUS_NOT_INITIALIZED);
     }
-    const bool pairSucceeded = lib.openPairs.back();
-    lib.openPairs.pop_back();
     // Closing the pair of a failed initialise changes nothing else.
     if (!pairSucceeded) return call.Finish("", ZORV_STATUS_SUCCESS);
-    const int count = lib.InitCount();
-    lib.SetInitCount(count - 1);
-    if (count == 1) {
+    if (lib.InitCount() == 0) {
         // The last terminate releases whatever the program left open, so no
         // callback runs after it returns.
         for (const std::string& board : lib.TakeOpenBoards())

@@ -1,5 +1,6 @@
 #include "library_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -119,12 +120,20 @@ bool LibraryState::Initialized() { return InitCount() > 0; }
 
 int LibraryState::InitCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return initCount_;
+    return int(std::count(openPairs_.begin(), openPairs_.end(), true));
 }
 
-void LibraryState::SetInitCount(int count) {
+void LibraryState::OpenPair(bool succeeded) {
     std::lock_guard<std::mutex> lock(mutex_);
-    initCount_ = count;
+    openPairs_.push_back(succeeded);
+}
+
+bool LibraryState::ClosePair(bool* succeeded) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (openPairs_.empty()) return false;
+    *succeeded = openPairs_.back();
+    openPairs_.pop_back();
+    return true;
 }
 
 bool LibraryState::BoardTypeAt(int32_t index, int32_t* type) {

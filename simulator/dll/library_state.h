@@ -43,14 +43,16 @@ public:
 
     // ---- initialisation (callers hold lifeMutex)
     std::mutex lifeMutex;
-    bool Initialized();
-    int InitCount();
-    void SetInitCount(int count);
     // Every ZorvInitialize, failed or not, opens a pair that one
     // ZorvTerminate closes, innermost first; only successful ones count
     // towards InitCount.  A terminate after a failed initialise is therefore
     // expected, not misuse.
-    std::vector<bool> openPairs;  // true: the initialise of that pair succeeded
+    void OpenPair(bool succeeded);
+    // Closes the innermost pair: false when none is open, else *succeeded
+    // tells whether its initialise succeeded.
+    bool ClosePair(bool* succeeded);
+    int InitCount();  // open pairs whose initialise succeeded
+    bool Initialized();
 
     // ---- boards
     // Board type at `index`, false when there is none.
@@ -82,7 +84,7 @@ private:
     void LoadSettings(bool force);
 
     std::mutex mutex_;   // everything below
-    int initCount_ = 0;
+    std::vector<bool> openPairs_;  // innermost last; true: the initialise succeeded
     bool settingsLoaded_ = false;
     std::map<std::string, std::string> raw_;  // setting name -> text last parsed
     std::vector<int32_t> boardTypes_{0};

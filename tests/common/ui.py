@@ -201,16 +201,20 @@ def x_window(caption, timeout=20.0):
     return window
 
 
-def _focus(window, attempts=5):
-    """Gives the X focus to window; True once xdotool reports it has it.  The display may be
-    shared with other tests' windows, so keys go out only while the focus is ours."""
+def focus(window, attempts=5, also_ok=None):
+    """Gives the X focus to window unless it has it (or also_ok() says the keys may go out
+    anyway); True once it has it.  The display may be shared with other tests' windows, so
+    keys go out only while the focus is ours."""
+    def ours():
+        focused = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True).stdout.strip()
+        return focused == str(window) or (also_ok is not None and also_ok())
     for _ in range(attempts):
-        subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], stderr=subprocess.DEVNULL)
-        focused = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE, text=True).stdout.strip()
-        if focused == str(window):
+        if ours():
             return True
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], stderr=subprocess.DEVNULL)
         time.sleep(0.1)
-    return False
+    return ours()
 
 
 def keys(caption, *names, timeout=20.0):
@@ -218,7 +222,7 @@ def keys(caption, *names, timeout=20.0):
     while that window has the focus."""
     window = x_window(caption, timeout)
     for name in names:
-        if not _focus(window):
+        if not focus(window):
             raise UiError("%r does not keep the keyboard focus" % caption)
         subprocess.run(["xdotool", "key", name], check=True)
 
@@ -226,7 +230,7 @@ def keys(caption, *names, timeout=20.0):
 def focus_and_type(caption, text, timeout=20.0):
     """Focuses the X window of `caption` and types text (XTEST)."""
     window = x_window(caption, timeout)
-    if not _focus(window):
+    if not focus(window):
         raise UiError("%r does not keep the keyboard focus" % caption)
     subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 

@@ -20,7 +20,7 @@ SS_ICON = 3
 
 def finish(running, what):
     result = running.wait(60)
-    viewer.assert_balanced(result.trace, what)
+    result.trace.assert_balanced(what)
     return result
 
 

@@ -138,7 +138,7 @@ def main():
     shutil.rmtree(folder)
     result = running.wait(60)
     trace = result.trace
-    viewer.assert_balanced(trace, "zorvDialogBased")
+    trace.assert_balanced("zorvDialogBased")
     ops = trace.ops()
     assert ops.count("ZorvSaveSurfaceToJpegFile") == 1, "one snapshot saved:\n" + trace.text
     save = trace.first("ZorvSaveSurfaceToJpegFile")

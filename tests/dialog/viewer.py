@@ -92,11 +92,11 @@ def save_snapshot(d, main, linux_path):
     assert d.gone(box, 20), "Save As did not close"
 
 
-def save_dialog(d):
-    """The visible save dialog: "Save" is Wine's newer (Vista-style) one, "Save As" the
-    classic one."""
+def save_dialog(d, image=IMAGE):
+    """The visible save dialog of that program, or None: "Save" is Wine's newer
+    (Vista-style) one, "Save As" the classic one (and the framework's Save As)."""
     for hwnd, cls, caption, visible, program in d.toplevel():
-        if cls == "#32770" and caption in ("Save", "Save As") and visible and program.lower() == IMAGE.lower():
+        if cls == "#32770" and caption in ("Save", "Save As") and visible and program.lower() == image.lower():
             return hwnd
     return None
 
@@ -196,26 +196,6 @@ def shows_a_frame(pixels, width):
     """True when the top band holds only black and white cells: a frame is shown."""
     band = pixels[4, :min(width, pixels.shape[1]), 1]
     return bool(np.all((band < 40) | (band > 215)))
-
-
-def assert_balanced(trace, what):
-    """The viewer's library use balances: no misuse or leak, one ZorvTerminate per
-    ZorvInitialize, every board released once, every channel deleted once and stopped just
-    before (Stop may also have been pressed earlier, so one stop is not required)."""
-    assert not trace.unparsed, "%s: unparsed trace lines %r" % (what, trace.unparsed)
-    assert not trace.misuse and not trace.leaks, "%s: %r %r" % (what, trace.misuse, trace.leaks)
-    assert trace.count("ZorvInitialize") == trace.count("ZorvTerminate"), what + ":\n" + trace.text
-    calls = trace.calls
-    for c in calls:
-        if c.op == "ZorvCreateBoard" and c.status == 0:
-            released = [d for d in calls if d.op == "ZorvDeleteBoard" and d.args[:1] == [c.out]]
-            assert len(released) == 1, "%s: board %s released %d times" % (what, c.out, len(released))
-        if c.op in ("ZorvCreateVideoChannel", "ZorvCreateSdVideoChannel") and c.status == 0:
-            deletes = [i for i, d in enumerate(calls) if d.op == "ZorvDeleteVideoChannel" and d.args[:1] == [c.out]]
-            assert len(deletes) == 1, "%s: channel %s deleted %d times" % (what, c.out, len(deletes))
-            before = calls[deletes[0] - 1]
-            assert before.op == "ZorvStopVideoChannel" and before.args[:1] == [c.out], \
-                "%s: channel %s not stopped right before its deletion:\n%s" % (what, c.out, trace.text)
 
 
 def trace_lines(running):

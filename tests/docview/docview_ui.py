@@ -32,7 +32,6 @@ IMAGE = PROGRAM + ".exe"  # windows of this program only: the display is shared
 TITLE = "zorvDocumentView"
 CAPTION = "Untitled - zorvDocumentView"
 SOURCE_CAPTION = "Select a Video Source"
-SAVE_CAPTIONS = ("Save As", "Save")
 
 IDOK, IDCANCEL, IDYES = 1, 2, 6
 IDC_BOARD_COMBO, IDC_INPUT_COMBO, IDC_STANDARD_COMBO = 1004, 1005, 1006
@@ -136,6 +135,15 @@ class Viewer:
         self.driver.press(dialog, IDOK)
         assert self.driver.gone(dialog), "the source dialog stayed open after OK"
 
+    def go_live(self, width, height):
+        """OK in the source dialog, the view sized to width x height, Acquisition / Start,
+        and a wait for the first frame in the view."""
+        self.accept_source()
+        self.attach()
+        self.size_view(width, height)
+        self.command(ID_ACQUISITION_START)
+        wait_until(lambda: not background_only(self.capture_view()), "a frame in the view")
+
     def cancel_source(self, timeout=40.0):
         dialog = self.source_dialog(timeout)
         self.driver.press(dialog, IDCANCEL)
@@ -187,12 +195,7 @@ class Viewer:
         focus back if another window (of a test running beside this one) took it."""
         window = ui.x_window(self.caption)
         for name in names:
-            for _ in range(5):
-                focused = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE,
-                                         stderr=subprocess.DEVNULL, text=True).stdout.strip()
-                if focused == str(window) or self.menu_open():
-                    break
-                subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], stderr=subprocess.DEVNULL)
+            ui.focus(window, also_ok=self.menu_open)  # an open menu has the keyboard
             subprocess.run(["xdotool", "key", name], check=True)
 
     def menu_open(self):
@@ -249,13 +252,7 @@ class Viewer:
     def save_dialog(self, timeout=20.0):
         """The visible file dialog for saving: "Save As" (the classic dialog, the framework's
         Save As) or "Save" (Wine's title of the newer dialog)."""
-        def visible():
-            for caption in SAVE_CAPTIONS:
-                for box in self.driver.find_all(caption, "#32770", IMAGE):
-                    if self.driver.info(box).visible:
-                        return box
-            return None
-        return wait_until(visible, "a Save As dialog", timeout)
+        return wait_until(lambda: dialog_viewer.save_dialog(self.driver, IMAGE), "a Save As dialog", timeout)
 
     def save_as(self, windows_name):
         """Fills the visible Save As dialog's file name and presses Save; the dialog."""
@@ -283,21 +280,3 @@ def find_trace(trace, op, args=None, start=0):
             return i
     return -1
 
-
-def assert_clean(trace, what):
-    """The trace's balance where the user stopped channels by hand: no misuse, no leak, every
-    initialise terminated, every board released once, every channel deleted once with a stop
-    right before its delete (the document's CloseVideoChannel)."""
-    assert not trace.unparsed and not trace.misuse and not trace.leaks, \
-        "%s: unparsed %r, misuse %r, leaks %r" % (what, trace.unparsed, trace.misuse, trace.leaks)
-    assert trace.count("ZorvInitialize") == trace.count("ZorvTerminate"), "%s: initialise/terminate" % what
-    for c in trace.calls:
-        if c.op == "ZorvCreateBoard" and c.status == 0:
-            deletes = [d for d in trace.calls if d.op == "ZorvDeleteBoard" and d.args == [c.out]]
-            assert len(deletes) == 1, "%s: board %s released %d times" % (what, c.out, len(deletes))
-        if c.op in ("ZorvCreateVideoChannel", "ZorvCreateSdVideoChannel") and c.status == 0:
-            deletes = [i for i, d in enumerate(trace.calls) if d.op == "ZorvDeleteVideoChannel" and d.args == [c.out]]
-            assert len(deletes) == 1, "%s: channel %s deleted %d times" % (what, c.out, len(deletes))
-            before = trace.calls[deletes[0] - 1]
-            assert before.op == "ZorvStopVideoChannel" and before.args == [c.out], \
-                "%s: channel %s deleted after %r" % (what, c.out, before)

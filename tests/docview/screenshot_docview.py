@@ -19,11 +19,7 @@ import zorvtest
 
 def main(path):
     with ui.Driver() as driver, dv.Viewer(driver, {"VIDEO": "0:1280x720@30/yuyv"}) as viewer:
-        viewer.accept_source()
-        viewer.attach()
-        viewer.size_view(960, 540)
-        viewer.command(dv.ID_ACQUISITION_START)
-        dv.wait_until(lambda: not dv.background_only(viewer.capture_view()), "a live frame")
+        viewer.go_live(960, 540)
         time.sleep(0.5)
         left, top, right, bottom = driver.rect(viewer.frame)
         Image.fromarray(zorvtest.screenshot(left, top, right - left, bottom - top)).save(path)

@@ -195,7 +195,7 @@ def check_close_while_acquiring(viewer, shot):
     viewer.driver.post(viewer.frame, dv.WM_CLOSE)
     assert viewer.ended(30), "closing the frame did not end the program"
     trace = viewer.wait().trace
-    dv.assert_clean(trace, "close while acquiring")
+    trace.assert_balanced("close while acquiring")
     tail = [(c.op, c.args) for c in trace.calls[-3:]]
     assert tail == [("ZorvStopVideoChannel", ["C2"]), ("ZorvDeleteVideoChannel", ["C2"]), ("ZorvTerminate", [])], \
         "the run ends with %r" % trace.calls[-3:]

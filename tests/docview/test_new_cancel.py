@@ -46,11 +46,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="zorv-docview-")
     try:
         with ui.Driver() as driver, dv.Viewer(driver, {"VIDEO": "0:720x576@25/yuyv"}) as viewer:
-            viewer.accept_source()
-            viewer.attach()
-            viewer.size_view(800, 640)
-            viewer.command(dv.ID_ACQUISITION_START)
-            dv.wait_until(lambda: not dv.background_only(viewer.capture_view()), "a frame in the view")
+            viewer.go_live(800, 640)
 
             viewer.keys("ctrl+n")
             viewer.cancel_source()
