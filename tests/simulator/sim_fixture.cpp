@@ -18,8 +18,9 @@ void SimTest::SetUp() {
     char dir[MAX_PATH];
     GetTempPathA(sizeof dir, dir);
     char file[MAX_PATH];
+    // The empty file stays until TearDown, so that no test process running
+    // beside this one gets the same name; the library appends to it.
     GetTempFileNameA(dir, "ztr", 0, file);
-    DeleteFileA(file);  // the library creates it on its first line
     tracePath_ = file;
 }
 

@@ -45,8 +45,9 @@ DWORD RunCaseInChild() {
 std::string FreshTracePath() {
     char folder[MAX_PATH] = {}, path[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, folder);
+    // The empty file is kept, so that no test process running beside this
+    // one gets the same name; the library appends to it.
     GetTempFileNameA(folder, "ztr", 0, path);
-    DeleteFileA(path);  // the library creates it at its first call
     return path;
 }
 
