@@ -189,7 +189,19 @@ def wait_for_frame(d, main, width, height, timeout=20.0, after=None):
         if shows_a_frame(pixels, width) and (after is None or frame_of(pixels, width, height) != after):
             return pixels
         time.sleep(0.1)
-    raise AssertionError("no (new) frame appeared in the picture control")
+    raise AssertionError("no (new) frame appeared in the picture control; %s" % windows_above(d, main))
+
+
+def windows_above(d, main):
+    """The visible top-level windows above the main dialog, for a failure message: a window
+    of another test over the picture hides its frames from a screen capture."""
+    above = []
+    for hwnd, cls, caption, visible, program in d.toplevel():
+        if hwnd == main:
+            return "visible windows above it: %r" % above if above else "no window above it"
+        if visible:
+            above.append((caption, cls, program))
+    return "the main dialog is not among the top-level windows"
 
 
 def shows_a_frame(pixels, width):
