@@ -68,10 +68,13 @@ zorv_stop_xvfb() {
 # Start the persistent wineserver and Wine's own background processes
 # (services, the desktop window) with no standard streams of ours.  Started
 # later, from inside a test, they would inherit that test's pipes and keep
-# its reader (ctest, a script) waiting after the test has ended.
+# its reader (ctest, a script) waiting after the test has ended.  The
+# desktop process ends soon after the last windowed process, so the built
+# keep_desktop holds it open until zorv_stop_wine.
 zorv_start_wine() {
   wineserver -p >/dev/null 2>&1 </dev/null
   wine cmd /c exit >/dev/null 2>&1 </dev/null
+  wine "$ZORV_BUILD/bin/keep_desktop.exe" >/dev/null 2>&1 </dev/null &
 }
 
 zorv_stop_wine() { wineserver -k >/dev/null 2>&1; }

@@ -51,18 +51,9 @@ def check_picture(pixels, size, what):
     try:
         viewer.assert_shows(pixels, expected, "%s (frame %d)" % (what, frame))
     except AssertionError:
-        keep_for_inspection(pixels, expected, what)
+        viewer.keep_for_inspection(what, captured=pixels, expected=expected)
         raise
     return frame
-
-
-def keep_for_inspection(pixels, expected, what):
-    """Saves the captured and the expected picture next to each other under $TMPDIR."""
-    from PIL import Image
-    name = os.path.join(tempfile.gettempdir(), "zorv-dialog-%s" % what.replace(" ", "-"))
-    Image.fromarray(pixels).save(name + "-captured.png")
-    Image.fromarray(expected).save(name + "-expected.png")
-    print("pictures kept in %s-*.png" % name)
 
 
 def retried(check, attempts=3):

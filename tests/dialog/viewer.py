@@ -15,6 +15,7 @@
 import contextlib
 import os
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
@@ -189,7 +190,18 @@ def wait_for_frame(d, main, width, height, timeout=20.0, after=None):
         if shows_a_frame(pixels, width) and (after is None or frame_of(pixels, width, height) != after):
             return pixels
         time.sleep(0.1)
+    keep_for_inspection("no new frame", captured=pixels, window=picture(d, main, "window")[0],
+                        display=zorvtest.screenshot())
     raise AssertionError("no (new) frame appeared in the picture control; %s" % windows_above(d, main))
+
+
+def keep_for_inspection(what, **pictures):
+    """Saves each named picture as $TMPDIR/zorv-dialog-WHAT-NAME.png for a failure's reader."""
+    from PIL import Image
+    name = os.path.join(tempfile.gettempdir(), "zorv-dialog-%s" % what.replace(" ", "-"))
+    for label, pixels in pictures.items():
+        Image.fromarray(pixels).save("%s-%s.png" % (name, label))
+    print("pictures kept in %s-*.png" % name)
 
 
 def windows_above(d, main):
