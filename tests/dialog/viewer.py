@@ -150,7 +150,7 @@ def _visible_frame_bits(pixels, width, height):
     shown = min(zorvtest.FRAME_BITS, (pixels.shape[1] + cell - 1) // cell)
     value = 0
     for bit in range(shown):
-        x = min(bit * cell + cell // 2, pixels.shape[1] - 1)
+        x = min(bit * cell + cell // 2, pixels.shape[1] - 2)  # inside the control's edge
         value = (value << 1) | (1 if pixels[row, x, 1] >= 128 else 0)
     return value, zorvtest.FRAME_BITS - shown
 
@@ -190,8 +190,7 @@ def wait_for_frame(d, main, width, height, timeout=20.0, after=None):
         if shows_a_frame(pixels, width) and (after is None or frame_of(pixels, width, height) != after):
             return pixels
         time.sleep(0.1)
-    keep_for_inspection("no new frame", captured=pixels, window=picture(d, main, "window")[0],
-                        display=zorvtest.screenshot())
+    keep_for_inspection("no new frame", captured=pixels, display=zorvtest.screenshot())
     raise AssertionError("no (new) frame appeared in the picture control; %s" % windows_above(d, main))
 
 
@@ -217,8 +216,10 @@ def windows_above(d, main):
 
 
 def shows_a_frame(pixels, width):
-    """True when the top band holds only black and white cells: a frame is shown."""
-    band = pixels[4, :min(width, pixels.shape[1]), 1]
+    """True when the top band holds only black and white cells: a frame is shown.  The
+    control's one-pixel edge is left out: it may show the control's frame (see
+    assert_shows)."""
+    band = pixels[4, 1:min(width, pixels.shape[1] - 1), 1]
     return bool(np.all((band < 40) | (band > 215)))
 
 
