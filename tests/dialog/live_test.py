@@ -57,9 +57,9 @@ def check_picture(pixels, size, what):
 
 
 def retried(check, attempts=3):
-    """Runs check() until it passes, at most `attempts` times.  The display is shared with
-    the windows of tests that run meanwhile; one of them over the picture spoils a capture
-    but not the next.  A fault of the viewer fails every attempt."""
+    """Runs check() until it passes, at most `attempts` times.  A capture reads the screen
+    while the viewer paints, so one capture may meet a paint half done; a fault of the
+    viewer fails every attempt."""
     for attempt in range(attempts):
         try:
             return check()
