@@ -79,6 +79,16 @@ zorv_start_wine() {
 
 zorv_stop_wine() { wineserver -k >/dev/null 2>&1; }
 
+# A whole session for several Wine programs (tests, scripts): the prefix, an
+# Xvfb and a persistent wineserver of our own, all stopped when the calling
+# script exits.
+zorv_start_session() {
+  zorv_ensure_prefix
+  zorv_start_xvfb
+  zorv_start_wine
+  trap 'zorv_stop_wine; zorv_stop_xvfb' EXIT
+}
+
 zorv_build_host() {
   if [ ! -f "$ZORV_HOST_BUILD/build.ninja" ]; then
     cmake --preset host -S "$ZORV_ROOT" -B "$ZORV_HOST_BUILD" >&2 || return 1

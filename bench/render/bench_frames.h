@@ -27,5 +27,5 @@ struct BenchFrames {
 };
 
 // Kernel choices for our converters (masks of zorv::render::SetCpuMask).
-using BenchVariant = zorv::render::KernelChoice;
-inline std::vector<BenchVariant> BenchVariants() { return zorv::render::AvailableKernelChoices(); }
+using zorv::render::AvailableKernelChoices;
+using zorv::render::KernelChoice;

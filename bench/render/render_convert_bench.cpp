@@ -29,7 +29,7 @@ void SetBytes(benchmark::State& state, const BenchFrames& f) {
 
 void RegisterSize(const BenchSize& size) {
     auto* f = new BenchFrames(size.width, size.height);  // lives for the whole run
-    for (const BenchVariant& variant : BenchVariants()) {
+    for (const KernelChoice& variant : AvailableKernelChoices()) {
         const uint32_t mask = variant.mask;
         benchmark::RegisterBenchmark(Name("yuyv", variant.name, size).c_str(), [f, mask](benchmark::State& state) {
             zorv::render::SetCpuMask(mask);
@@ -103,7 +103,7 @@ void PrintRatios(const std::map<std::string, double>& t) {
                 return it == t.end() ? 0.0 : it->second;
             };
             const char* best = "scalar";
-            for (const BenchVariant& v : BenchVariants())
+            for (const KernelChoice& v : AvailableKernelChoices())
                 if (at(v.name) > 0 && at(v.name) < at(best)) best = v.name;
             const double ours = at(best), yuv = at("libyuv"), scalar = at("scalar");
             auto copyIt = t.find(Name("copy", "memcpy", size));

@@ -40,7 +40,7 @@ void ConversionTable() {
         const double copy = MedianMs(runs, [&] { memcpy(f.out.data(), f.copySource.data(), f.out.size() * 4); });
         for (const char* format : {"yuyv", "yv12"}) {
             double scalar = 0;
-            for (const BenchVariant& v : BenchVariants()) {
+            for (const KernelChoice& v : AvailableKernelChoices()) {
                 zorv::render::SetCpuMask(v.mask);
                 const double ms = MedianMs(runs, [&] {
                     if (format[1] == 'u')

@@ -52,7 +52,7 @@ TEST(ConvertExhaustive, YuyvRowsMatchFormulaForAllInputs) {
         g[0] = uint8_t(y), g[1] = uint8_t(uv >> 8), g[2] = uint8_t(y + 1), g[3] = uint8_t(uv);
     }
     std::vector<uint32_t> out(kCombinations);
-    ForEachVariant([&](const CpuVariant&) {
+    ForEachVariant([&](const KernelChoice&) {
         std::fill(out.begin(), out.end(), 0u);
         ConvertYUYVToRGB32(width, height, yuyv.data(), out.data());
         EXPECT_EQ(0, CountMismatches(out, [](size_t i, int* y, int* u, int* v) {
@@ -76,7 +76,7 @@ TEST(ConvertExhaustive, Yv12RowsMatchFormulaForAllInputs) {
     ZORV_SURFACE surface{};
     surface.planes[0] = y.data(), surface.planes[1] = v.data(), surface.planes[2] = u.data();
     std::vector<uint32_t> out(size_t(width) * height);
-    ForEachVariant([&](const CpuVariant&) {
+    ForEachVariant([&](const KernelChoice&) {
         std::fill(out.begin(), out.end(), 0u);
         ConvertYV12ToRGB32(width, height, &surface, out.data());
         EXPECT_EQ(0, CountMismatches(out, [&](size_t i, int* py, int* pu, int* pv) {

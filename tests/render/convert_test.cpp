@@ -82,7 +82,7 @@ TEST(ConvertValues, PixelFunctionGivesTheTableValues) {
 // in pictures wide enough for the vector path (each value fills a picture).
 TEST(ConvertValues, PictureConvertersGiveTheTableValues) {
     const int w = 37, h = 3;
-    ForEachVariant([&](const CpuVariant&) {
+    ForEachVariant([&](const KernelChoice&) {
         for (const PixelCase& c : kPixelCases) {
             std::vector<uint8_t> yuyv(2 * w * h);
             for (size_t i = 0; i < yuyv.size(); i += 4) {
@@ -107,7 +107,7 @@ TEST(ConvertValues, AlphaIsAlways255) {
     std::mt19937 rng(7);
     std::vector<uint8_t> yuyv(2 * 1000 * 3);
     for (uint8_t& b : yuyv) b = uint8_t(rng());
-    ForEachVariant([&](const CpuVariant&) {
+    ForEachVariant([&](const KernelChoice&) {
         std::vector<uint32_t> out(1000 * 3, 0);
         ConvertYUYVToRGB32(1000, 3, yuyv.data(), out.data());
         for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i] >> 24, 0xFFu) << i;
@@ -121,7 +121,7 @@ TEST(ConvertYuyv, GroupsPairPixelsAcrossLines) {
     const std::vector<uint32_t> want = {
         ConvertYUVPixelToRGB32(50, 60, 200), ConvertYUVPixelToRGB32(100, 60, 200),
         ConvertYUVPixelToRGB32(120, 30, 90), ConvertYUVPixelToRGB32(180, 30, 90)};
-    ForEachVariant([&](const CpuVariant&) {
+    ForEachVariant([&](const KernelChoice&) {
         struct { const char* id; int w, h; } shapes[] = {{"4x1", 4, 1}, {"2x2", 2, 2}, {"1x4", 1, 4}};
         for (const auto& shape : shapes) {
             FencedOutput out(4);
@@ -138,7 +138,7 @@ TEST(ConvertYuyv, UnpairedLastPixelUsesItsUAndNeutralV) {
     struct { const char* id; int w, h; } shapes[] = {
         {"1x1", 1, 1}, {"3x1", 3, 1}, {"3x3", 3, 3}, {"17x1", 17, 1}, {"33x1", 33, 1},
         {"15x5", 15, 5}, {"719x575", 719, 575}};
-    ForEachVariant([&](const CpuVariant&) {
+    ForEachVariant([&](const KernelChoice&) {
         for (const auto& shape : shapes) {
             const int n = shape.w * shape.h;
             GuardedBuffer plane(2 * size_t(n));
@@ -170,7 +170,7 @@ TEST(ConvertYv12, PitchesDerivedFromWidth) {
 TEST(ConvertYv12, LinePairsAndColumnPairsShareChroma) {
     struct { const char* id; int w, h; } shapes[] = {
         {"4x4", 4, 4}, {"5x5", 5, 5}, {"720x6", 720, 6}, {"33x7", 33, 7}, {"1x3", 1, 3}};
-    ForEachVariant([&](const CpuVariant&) {
+    ForEachVariant([&](const KernelChoice&) {
         for (const auto& shape : shapes) {
             const int lp = Yv12LumaPitch(shape.w), cp = Yv12ChromaPitch(shape.w);
             const zorv::render::PlaneNeeds needs = zorv::render::Yv12PlaneNeeds(shape.w, shape.h);
@@ -201,7 +201,7 @@ TEST(ConvertSizes, ZeroAndNegativeSizesTouchNoWord) {
         {"0x0", 0, 0}, {"0x576", 0, 576}, {"720x0", 720, 0}, {"-1x5", -1, 5}, {"5x-1", 5, -1},
         {"-720x576", -720, 576}, {"min x 1", INT32_MIN, 1}};
     ZORV_SURFACE s{};  // null planes: a read would crash
-    ForEachVariant([&](const CpuVariant&) {
+    ForEachVariant([&](const KernelChoice&) {
         for (const auto& c : cases) {
             FencedOutput out(0);
             ConvertYUYVToRGB32(c.w, c.h, nullptr, out.data());
@@ -243,7 +243,7 @@ void FillRandom(uint8_t* p, size_t n, std::mt19937& rng) {
 
 TEST(ConvertKernels, YuyvEveryKernelMatchesScalar) {
     std::mt19937 rng(1);
-    const std::vector<CpuVariant> variants = AvailableVariants();
+    const std::vector<KernelChoice> variants = AvailableKernelChoices();
     int shift = 0;
     for (const Shape& shape : KernelShapes()) {
         const size_t n = size_t(shape.w) * shape.h;
@@ -251,7 +251,7 @@ TEST(ConvertKernels, YuyvEveryKernelMatchesScalar) {
         FillRandom(plane.data(), plane.size(), rng);
         shift = (shift + 1) % 4;
         std::vector<uint32_t> reference;
-        for (const CpuVariant& v : variants) {
+        for (const KernelChoice& v : variants) {
             ScopedCpuMask mask(v.mask);
             FencedOutput out(n, shift);
             ConvertYUYVToRGB32(shape.w, shape.h, plane.data(), out.data());
@@ -270,7 +270,7 @@ TEST(ConvertKernels, YuyvEveryKernelMatchesScalar) {
 
 TEST(ConvertKernels, Yv12EveryKernelMatchesScalar) {
     std::mt19937 rng(2);
-    const std::vector<CpuVariant> variants = AvailableVariants();
+    const std::vector<KernelChoice> variants = AvailableKernelChoices();
     int shift = 0;
     for (const Shape& shape : KernelShapes()) {
         const zorv::render::PlaneNeeds needs = zorv::render::Yv12PlaneNeeds(shape.w, shape.h);
@@ -283,7 +283,7 @@ TEST(ConvertKernels, Yv12EveryKernelMatchesScalar) {
         shift = (shift + 1) % 4;
         const size_t n = size_t(shape.w) * shape.h;
         std::vector<uint32_t> reference;
-        for (const CpuVariant& variant : variants) {
+        for (const KernelChoice& variant : variants) {
             ScopedCpuMask mask(variant.mask);
             FencedOutput out(n, shift);
             ConvertYV12ToRGB32(shape.w, shape.h, &s, out.data());
@@ -309,7 +309,7 @@ TEST(ConvertCpu, ScalarSwitchAndDetection) {
     const char* scalar = getenv("ZORV_CPU_SCALAR");
     if (scalar && strcmp(scalar, "1") == 0) {
         EXPECT_EQ(zorv::render::DetectedCpuFeatures(), 0u);
-        EXPECT_EQ(AvailableVariants().size(), 1u);
+        EXPECT_EQ(AvailableKernelChoices().size(), 1u);
     } else {
         EXPECT_TRUE(zorv::render::DetectedCpuFeatures() & zorv::render::kCpuSse2);
     }

@@ -8,9 +8,8 @@
 
 #include "convert.h"
 
-using CpuVariant = zorv::render::KernelChoice;
-
-inline std::vector<CpuVariant> AvailableVariants() { return zorv::render::AvailableKernelChoices(); }
+using zorv::render::AvailableKernelChoices;
+using zorv::render::KernelChoice;
 
 class ScopedCpuMask {
 public:
@@ -20,7 +19,7 @@ public:
 
 template <class Body>
 void ForEachVariant(Body body) {
-    for (const CpuVariant& v : AvailableVariants()) {
+    for (const KernelChoice& v : AvailableKernelChoices()) {
         SCOPED_TRACE(v.name);
         ScopedCpuMask mask(v.mask);
         body(v);
