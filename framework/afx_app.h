@@ -1,10 +1,13 @@
-// afx_app.h: the application object and the framework's global functions.
-//   CWinApp - start-up (InitInstance), message loop with idle processing
-//             (Run/OnIdle), main window, profile (registry), document
-//             templates, standard File and Help commands
+// afx_app.h: the thread and application objects and the framework's
+// global functions.
+//   CWinThread - a user-interface thread: main window, message loop with
+//                idle processing (Run/PumpMessage/OnIdle)
+//   CWinApp    - the application: start-up (InitInstance), profile
+//                (registry), document templates, standard File and Help
+//                commands
 // Functions: AfxGetApp, AfxGetMainWnd, AfxGetInstanceHandle,
-//   AfxGetResourceHandle, AfxMessageBox, AfxEnableControlContainer,
-//   AfxOleInit, AfxWinInit, AfxWinMain.
+//   AfxGetResourceHandle, AfxMessageBox, AfxWinInit, AfxWinMain,
+//   AfxLoadPrompt, AfxFormatString1.
 //
 // The program defines one global object of a class derived from CWinApp
 // (`theApp`); the framework's WinMain (in the library) calls AfxWinMain,
@@ -14,20 +17,53 @@
 #ifndef ZORV_FRAMEWORK_AFX_APP_H
 #define ZORV_FRAMEWORK_AFX_APP_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include <vector>
 
 #include "afx_msgmap.h"
 #include "afx_string.h"
 #include "afx_cmdline.h"
-#include "afx_recentfiles.h"
 
 class CWnd;
 class CDocument;
 class CDocTemplate;
+class CRecentFileList;
 
-class CWinApp : public CCmdTarget {
+class CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
+
+ public:
+  // Construction
+  CWinThread() = default;
+
+  // Attributes
+  // Main window: Run ends when it is destroyed.  Read from other threads
+  // without a lock; set and cleared only on the user-interface thread.
+  CWnd* volatile m_pMainWnd = NULL;
+  virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+
+  // Overridables
+  virtual BOOL InitInstance() { return FALSE; }
+  // The message loop: idle processing whenever the queue is empty; returns
+  // ExitInstance's code after WM_QUIT.
+  virtual int Run();
+  // Offers the message to the permanent windows from its target up to the
+  // top-level window.
+  virtual BOOL PreTranslateMessage(MSG* pMsg);
+  // lCount counts the idle calls since the last message; TRUE asks for
+  // another call.  Call 0 updates the main window's command UI (status bar
+  // panes), call 1 frees the temporary CWnd/CMenu/CDC wrappers.
+  virtual BOOL OnIdle(LONG lCount);
+  virtual int ExitInstance() { return m_nExitCode; }
+
+  // Implementation
+  BOOL PumpMessage();
+  MSG m_msgCur = {};
+  int m_nExitCode = 0;
+};
+
+class CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
 
  public:
@@ -45,9 +81,6 @@ class CWinApp : public CCmdTarget {
   HINSTANCE m_hInstance = NULL;
   LPTSTR m_lpCmdLine = NULL;
   int m_nCmdShow = SW_SHOWNORMAL;
-  // Main window: Run ends when it is destroyed.  Read from other threads
-  // without a lock; set and cleared only on the user-interface thread.
-  CWnd* volatile m_pMainWnd = NULL;
   CRecentFileList* m_pRecentFileList = NULL;  // set by LoadStdProfileSettings
   UINT m_nNumPreviewPages = 0;                // "Settings"/"PreviewPages"
   std::vector<CDocTemplate*> m_templateList;  // owned; deleted at destruction
@@ -55,9 +88,9 @@ class CWinApp : public CCmdTarget {
   // Operations
   HICON LoadIcon(UINT nIDResource) const;
   HICON LoadIcon(LPCTSTR lpszResourceName) const;
-  HICON LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconA(NULL, lpszIconName); }
+  HICON LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIcon(NULL, lpszIconName); }
   HCURSOR LoadCursor(UINT nIDResource) const;
-  HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorA(NULL, lpszCursorName); }
+  HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursor(NULL, lpszCursorName); }
 
   // Profile: HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>
   // once SetRegistryKey ran, else the file <app name>.INI.
@@ -92,18 +125,16 @@ class CWinApp : public CCmdTarget {
                         CDocTemplate* pTemplate);
 
   // Message box with the application's title as caption, owned by the
-  // main window when it has one.
+  // main window's last active popup when the main window is visible.  A
+  // type that names no icon gets one: the exclamation mark for MB_OK and
+  // MB_OKCANCEL, the question mark for MB_YESNO and MB_YESNOCANCEL.
   virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
   // Overridables
-  virtual BOOL InitInstance();
-  virtual int Run();
-  virtual BOOL PreTranslateMessage(MSG* pMsg);
-  // lCount counts the idle calls since the last message; TRUE asks for
-  // another call.  Call 0 updates the main frame's command UI (status bar
-  // panes), call 1 frees the temporary CWnd/CMenu/CDC wrappers.
-  virtual BOOL OnIdle(LONG lCount);
-  virtual int ExitInstance();
+  BOOL InitInstance() override;
+  int Run() override;
+  // Writes the profile settings back and undoes AfxOleInit.
+  int ExitInstance() override;
 
   // Command handlers (route them with ON_COMMAND in the program's map)
   afx_msg void OnAppExit();          // ID_APP_EXIT: closes the main window
@@ -112,10 +143,6 @@ class CWinApp : public CCmdTarget {
   afx_msg void OnFilePrintSetup();   // ID_FILE_PRINT_SETUP: printer setup dialog
   afx_msg void OnHelp();             // ID_HELP: there is no help file; does nothing
 
-  // Implementation
-  BOOL PumpMessage();
-  MSG m_msgCur = {};
-  int m_nExitCode = 0;
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -130,11 +157,6 @@ HINSTANCE AfxGetResourceHandle();
 // A message box with the application title as caption.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
-// This framework has no OLE control container; kept so programs read as
-// usual.  Does nothing.
-void AfxEnableControlContainer();
-// OleInitialize on this thread (undone at exit); FALSE when it failed.
-BOOL AfxOleInit();
 // Sets the instance, command line and show state of the application and
 // its name when none was given.  AfxWinMain calls it; tests may too.
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
@@ -142,5 +164,7 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, i
 // Loads string `nID` and keeps the part before the first '\n' when
 // bPromptOnly; empty when there is no such string.
 CString AfxLoadPrompt(UINT nID, BOOL bPromptOnly);
+// String `nIDS` with every "%1" replaced by lpsz1.
+void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
 
 #endif  // ZORV_FRAMEWORK_AFX_APP_H

@@ -4,7 +4,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_ARCHIVE_H
 #define ZORV_FRAMEWORK_AFX_ARCHIVE_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include "afx_object.h"
 #include "afx_string.h"

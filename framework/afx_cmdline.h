@@ -3,7 +3,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_CMDLINE_H
 #define ZORV_FRAMEWORK_AFX_CMDLINE_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include "afx_object.h"
 #include "afx_string.h"

@@ -4,7 +4,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_CMDUI_H
 #define ZORV_FRAMEWORK_AFX_CMDUI_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 class CCmdTarget;
 class CMenu;

@@ -12,7 +12,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_DIALOG_H
 #define ZORV_FRAMEWORK_AFX_DIALOG_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include "afx_wnd.h"
 
@@ -64,10 +64,10 @@ class CDialog : public CWnd {
   virtual INT_PTR DoModal();
   void EndDialog(int nResult);
   void GotoDlgCtrl(CWnd* pWndCtrl);
-  void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-  void PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
-  void SetDefID(UINT nID) { ::SendMessageA(m_hWnd, DM_SETDEFID, nID, 0); }
-  DWORD GetDefID() const { return (DWORD)::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0); }
+  void NextDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+  void PrevDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
+  void SetDefID(UINT nID) { ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0); }
+  DWORD GetDefID() const { return (DWORD)::SendMessage(m_hWnd, DM_GETDEFID, 0, 0); }
   void MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }
 
   // Overridables

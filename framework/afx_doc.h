@@ -6,7 +6,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_DOC_H
 #define ZORV_FRAMEWORK_AFX_DOC_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include <vector>
 

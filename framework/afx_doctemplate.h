@@ -8,7 +8,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_DOCTEMPLATE_H
 #define ZORV_FRAMEWORK_AFX_DOCTEMPLATE_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // afx_filedialog.h: the Open and Save As dialogs.
 //   CFileDialog - the system's file dialog: the newer (Vista-style)
 //                 IFileOpenDialog/IFileSaveDialog when bVistaStyle and the
-//                 system offers it, else GetOpenFileNameA/GetSaveFileNameA
+//                 system offers it, else GetOpenFileName/GetSaveFileName
 // Functions: AfxParseFileFilter, AfxMakeOfnFilter.
 //
 // Filters use the "Name|pattern|Name|pattern||" syntax: pairs separated by
@@ -9,9 +9,9 @@
 #ifndef ZORV_FRAMEWORK_AFX_FILEDIALOG_H
 #define ZORV_FRAMEWORK_AFX_FILEDIALOG_H
 
-#include <windows.h>
-#include <commdlg.h>
+#include "afx_platform.h"
 
+#include <string>
 #include <vector>
 
 #include "afx_dialog.h"
@@ -26,9 +26,17 @@ struct AFX_FILTER_ENTRY {
 std::vector<AFX_FILTER_ENTRY> AfxParseFileFilter(LPCTSTR lpszFilter);
 // The same pairs in OPENFILENAME form: "name\0pattern\0...\0\0" (the
 // result's length counts every character up to the last zero but one).
-std::string AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters);
+AfxTString AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters);
 
-class CFileDialog : public CDialog {
+// The base of the system's common dialogs.
+class CCommonDialog : public CDialog {
+  DECLARE_DYNAMIC(CCommonDialog)
+
+ public:
+  explicit CCommonDialog(CWnd* pParentWnd) : CDialog() { m_pParentWnd = pParentWnd; }
+};
+
+class CFileDialog : public CCommonDialog {
   DECLARE_DYNAMIC(CFileDialog)
 
  public:
@@ -43,7 +51,7 @@ class CFileDialog : public CDialog {
                        BOOL bVistaStyle = TRUE);
 
   // Attributes
-  OPENFILENAMEA m_ofn;       // the classic dialog's record; flags, title etc. may be set
+  OPENFILENAME m_ofn;       // the classic dialog's record; flags, title etc. may be set
   BOOL m_bOpenFileDialog;
   BOOL m_bVistaStyle;
   CString m_strDefExt;
@@ -64,8 +72,8 @@ class CFileDialog : public CDialog {
   INT_PTR DoModalVista(HWND hWndOwner, BOOL* pbShown);
   INT_PTR DoModalClassic(HWND hWndOwner);
 
-  char m_szFileName[MAX_PATH * 4] = {};
-  std::string m_ofnFilter;
+  TCHAR m_szFileName[MAX_PATH * 4] = {};
+  AfxTString m_ofnFilter;
   BOOL m_bUsedVista = FALSE;
 };
 

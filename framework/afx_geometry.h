@@ -5,7 +5,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_GEOMETRY_H
 #define ZORV_FRAMEWORK_AFX_GEOMETRY_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 class CSize : public SIZE {
  public:

@@ -4,6 +4,11 @@
 #define ZORV_FRAMEWORK_AFX_IMPL_H
 
 #include "afxwin.h"
+#include "afxext.h"
+#include "afxdisp.h"
+#include "afxadv.h"
+
+#include <new>
 
 #include <map>
 #include <memory>
@@ -15,7 +20,8 @@ class AfxTempMap {
   Object* Lookup(Handle h) {
     auto it = m_objects.find(h);
     if (it != m_objects.end()) return it->second.get();
-    auto* object = new (std::nothrow) Object;
+    // Global new: a wrapper that cannot be made is simply not handed out.
+    auto* object = ::new (std::nothrow) Object;
     if (!object) return nullptr;
     m_objects[h].reset(object);
     return object;

@@ -21,7 +21,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_MSGMAP_H
 #define ZORV_FRAMEWORK_AFX_MSGMAP_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include "afx_object.h"
 #include "afx_geometry.h"

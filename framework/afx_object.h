@@ -1,12 +1,21 @@
 // afx_object.h: run-time class information and the root of the class tree.
 //   CRuntimeClass - name, size, base and factory of a class
-//   CObject       - root class: run-time class query, IsKindOf, Serialize
+//   CObject       - root class: run-time class query, IsKindOf, Serialize,
+//                   and the class's own operator new (see below)
+//   CException, CSimpleException, CMemoryException - thrown as pointers
+// Functions: AfxThrowMemoryException.
+// Macros: DEBUG_NEW.
+//
+// CObject declares operator new and placement new of its own, as the real
+// framework does.  They hide the global forms, so `new (std::nothrow)
+// CSomething` does not compile; a failed `new CSomething` throws a
+// CMemoryException*, which the catcher ends with Delete().
 // Macros: DECLARE_DYNAMIC, IMPLEMENT_DYNAMIC, DECLARE_DYNCREATE,
 //         IMPLEMENT_DYNCREATE, RUNTIME_CLASS.
 #ifndef ZORV_FRAMEWORK_AFX_OBJECT_H
 #define ZORV_FRAMEWORK_AFX_OBJECT_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 class CObject;
 class CArchive;
@@ -51,10 +60,10 @@ struct CRuntimeClass {
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
 
-// The factory uses nothrow new: a failed allocation gives null, never an
-// exception through a window procedure.
+// The factory throws CMemoryException* when the allocation fails;
+// CRuntimeClass::CreateObject turns that into null.
 #define IMPLEMENT_DYNCREATE(class_name, base_class_name)                  \
-  CObject* class_name::CreateObject() { return new (std::nothrow) class_name; } \
+  CObject* class_name::CreateObject() { return new class_name; }         \
   AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, class_name::CreateObject)
 
 class CObject {
@@ -72,9 +81,61 @@ class CObject {
   // Overridables
   virtual void Serialize(CArchive& ar);
 
+  // Allocation: the global heap; failure throws CMemoryException*.
+  static void* operator new(size_t nSize);
+  static void* operator new(size_t, void* p) { return p; }
+  static void* operator new(size_t nSize, LPCSTR lpszFileName, int nLine);  // DEBUG_NEW
+  static void operator delete(void* p);
+  static void operator delete(void*, void*) {}
+  static void operator delete(void* p, LPCSTR lpszFileName, int nLine);
+
   static const CRuntimeClass classCObject;
 };
 
-#include <new>  // std::nothrow for IMPLEMENT_DYNCREATE
+// `new` that records where an object was allocated, in debug builds.
+#ifdef _DEBUG
+#define DEBUG_NEW new (__FILE__, __LINE__)
+#else
+#define DEBUG_NEW new
+#endif
+
+class CException : public CObject {
+  DECLARE_DYNAMIC(CException)
+
+ public:
+  // Construction: bAutoDelete FALSE for an object that Delete must not free
+  // (a static one).
+  explicit CException(BOOL bAutoDelete = TRUE) : m_bAutoDelete(bAutoDelete) {}
+
+  // Operations
+  // Ends the exception after it was caught: frees it unless it is static.
+  void Delete();
+  // The error text; FALSE when there is none.
+  virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const;
+  // Shows the error text in the framework's message box.
+  virtual int ReportError(UINT nType = MB_OK, UINT nMessageID = 0);
+
+ protected:
+  BOOL m_bAutoDelete;
+};
+
+class CSimpleException : public CException {
+  DECLARE_DYNAMIC(CSimpleException)
+
+ public:
+  explicit CSimpleException(BOOL bAutoDelete = TRUE) : CException(bAutoDelete) {}
+};
+
+class CMemoryException : public CSimpleException {
+  DECLARE_DYNAMIC(CMemoryException)
+
+ public:
+  explicit CMemoryException(BOOL bAutoDelete = TRUE) : CSimpleException(bAutoDelete) {}
+  // "Out of memory."
+  BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const override;
+};
+
+// Throws the framework's one static CMemoryException.
+[[noreturn]] void AfxThrowMemoryException();
 
 #endif  // ZORV_FRAMEWORK_AFX_OBJECT_H

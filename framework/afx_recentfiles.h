@@ -4,7 +4,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_RECENTFILES_H
 #define ZORV_FRAMEWORK_AFX_RECENTFILES_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include <vector>
 

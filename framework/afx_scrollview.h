@@ -8,13 +8,9 @@
 #ifndef ZORV_FRAMEWORK_AFX_SCROLLVIEW_H
 #define ZORV_FRAMEWORK_AFX_SCROLLVIEW_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include "afx_view.h"
-
-// "Use the default": a page is a tenth of the total size, a line a tenth of
-// the page (integer division on each axis).
-extern const CSize sizeDefault;
 
 class CScrollView : public CView {
   DECLARE_DYNAMIC(CScrollView)
@@ -22,6 +18,10 @@ class CScrollView : public CView {
  public:
   // Construction
   CScrollView() = default;
+
+  // "Use the default" for SetScrollSizes: a page is a tenth of the total
+  // size, a line a tenth of the page (integer division on each axis).
+  static const SIZE sizeDefault;
 
   // Attributes
   CPoint GetScrollPosition() const;        // pixels, (0,0) without scroll bars

@@ -10,7 +10,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_STATUSBAR_H
 #define ZORV_FRAMEWORK_AFX_STATUSBAR_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_VIEW_H
 #define ZORV_FRAMEWORK_AFX_VIEW_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include "afx_wnd.h"
 #include "afx_gdi.h"

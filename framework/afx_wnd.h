@@ -9,7 +9,7 @@
 #ifndef ZORV_FRAMEWORK_AFX_WND_H
 #define ZORV_FRAMEWORK_AFX_WND_H
 
-#include <windows.h>
+#include "afx_platform.h"
 
 #include "afx_msgmap.h"
 #include "afx_string.h"
@@ -55,11 +55,11 @@ class CWnd : public CCmdTarget {
   BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
   HWND UnsubclassWindow();
 
-  DWORD GetStyle() const { return (DWORD)::GetWindowLongA(m_hWnd, GWL_STYLE); }
-  DWORD GetExStyle() const { return (DWORD)::GetWindowLongA(m_hWnd, GWL_EXSTYLE); }
+  DWORD GetStyle() const { return (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE); }
+  DWORD GetExStyle() const { return (DWORD)::GetWindowLong(m_hWnd, GWL_EXSTYLE); }
   BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
   int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-  int SetDlgCtrlID(int nID) { return (int)::SetWindowLongA(m_hWnd, GWL_ID, nID); }
+  int SetDlgCtrlID(int nID) { return (int)::SetWindowLong(m_hWnd, GWL_ID, nID); }
   CWnd* GetParent() const { return CWnd::FromHandle(::GetParent(m_hWnd)); }
   CWnd* GetOwner() const { return CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
   // The nearest ancestor (not this window) that is a CFrameWnd, or null.
@@ -75,17 +75,17 @@ class CWnd : public CCmdTarget {
   static CWnd* GetActiveWindow() { return CWnd::FromHandle(::GetActiveWindow()); }
 
   // Operations: one line each over the Win32 call of the same name.
-  void SetWindowText(LPCTSTR lpszString) { ::SetWindowTextA(m_hWnd, lpszString); }
-  int GetWindowText(LPTSTR lpszString, int nMaxCount) const { return ::GetWindowTextA(m_hWnd, lpszString, nMaxCount); }
+  void SetWindowText(LPCTSTR lpszString) { ::SetWindowText(m_hWnd, lpszString); }
+  int GetWindowText(LPTSTR lpszString, int nMaxCount) const { return ::GetWindowText(m_hWnd, lpszString, nMaxCount); }
   void GetWindowText(CString& rString) const;
-  int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
-  void SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextA(m_hWnd, nID, lpszString); }
+  int GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
+  void SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemText(m_hWnd, nID, lpszString); }
   int GetDlgItemText(int nID, CString& rString) const;
   UINT GetDlgItemInt(int nID, BOOL* lpTrans = NULL, BOOL bSigned = TRUE) const { return ::GetDlgItemInt(m_hWnd, nID, lpTrans, bSigned); }
   void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE) { ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned); }
-  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendMessageA(m_hWnd, message, wParam, lParam); }
-  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::PostMessageA(m_hWnd, message, wParam, lParam); }
-  LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendDlgItemMessageA(m_hWnd, nID, message, wParam, lParam); }
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendMessage(m_hWnd, message, wParam, lParam); }
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::PostMessage(m_hWnd, message, wParam, lParam); }
+  LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendDlgItemMessage(m_hWnd, nID, message, wParam, lParam); }
   // Sends to every child (bDeep: and their children); bOnlyPerm: only to
   // windows with a permanent CWnd, dispatched straight to WindowProc.
   void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,

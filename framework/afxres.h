@@ -5,6 +5,12 @@
 #ifndef ZORV_FRAMEWORK_AFXRES_H
 #define ZORV_FRAMEWORK_AFXRES_H
 
+// A resource script gets the system's resource definitions with it, as
+// from the real afxres.h, so a program's .rc needs no <windows.h>.
+#ifdef RC_INVOKED
+#include <winresrc.h>
+#endif
+
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
@@ -16,12 +22,18 @@
 #define AFX_IDS_IDLEMESSAGE 0xE001     // 57345: "Ready"
 #define AFX_IDS_HELPMODEMESSAGE 0xE002
 
-// Framework strings (defined by framework/afxres.rc).
+// The framework's own strings, defined by afxres.rc.
+#define AFX_IDS_ALLFILTER 0xF000                // "All Files (*.*)"
+#define AFX_IDS_UNTITLED 0xF001                 // "Untitled"
+#define AFX_IDS_PREVIEW_CLOSE 0xF005            // the program's own prompt
+#define AFX_IDS_MEMORY_EXCEPTION 0xF01B         // "Out of memory."
+#define AFX_IDP_NO_ERROR_AVAILABLE 0xF020       // "No error message is available."
+#define AFX_IDP_FAILED_TO_OPEN_DOC 0xF101       // "Failed to open document."
+#define AFX_IDP_FAILED_TO_SAVE_DOC 0xF102       // "Failed to save document."
+#define AFX_IDP_ASK_TO_SAVE 0xF103              // "Save changes to %1?"
 #define AFX_IDP_FAILED_TO_CREATE_DOC 0xF104     // "Failed to create empty document."
-#define AFX_IDP_FAILED_TO_OPEN_DOC 0xF105
-#define AFX_IDP_FAILED_TO_SAVE_DOC 0xF106
-#define AFX_IDS_ALLFILTER 0xF107                // "All Files (*.*)"
-#define AFX_IDS_UNTITLED 0xF108                 // "Untitled"
+#define AFX_IDP_CANNOT_OPEN_FILE 0xF1F0         // "Cannot open the file %1."
+#define AFX_IDP_CANNOT_SAVE_FILE 0xF1F1         // "Cannot save the file %1."
 
 // Standard command and control-bar ids.
 #define ID_FILE_NEW 0xE100            // 57600

@@ -1,15 +1,25 @@
-// afxwin.h: the framework in one include, for the programs.
+// afxwin.h: the framework's core, for the programs: application, windows,
+// GDI, dialogs, controls, document/view and strings.  The rest comes as it
+// does with the real framework: afxext.h (control bars, CStatusBar; it
+// brings afxdlgs.h), afxdlgs.h (CCommonDialog, CFileDialog), afxdisp.h
+// (AfxOleInit, AfxEnableControlContainer), afxadv.h (CRecentFileList).
+// Include it before anything that includes <windows.h>.
 //
 // Choices that users of this framework should know:
-// - 8-bit strings only: build without UNICODE/_UNICODE; LPCTSTR is const char*.
-// - No exceptions: failures are BOOL/NULL results; UpdateData returns FALSE
-//   when a DDX routine failed; object factories return null.
+// - Both character sets: TCHAR, LPCTSTR and CString follow UNICODE/_UNICODE
+//   (define both or neither); the library must be built with the same
+//   setting as the program.
+// - Exceptions: CObject's `new` throws CMemoryException* when memory runs
+//   out; other failures are BOOL/NULL results (UpdateData returns FALSE
+//   when a DDX routine failed).  A CException* that escapes a handler is
+//   reported in a message box by the window procedure and deleted.
 // - The program defines one CWinApp-derived global (theApp); WinMain is in
 //   the library (link `zorv_framework`, which pulls it in).  When
 //   InitInstance returns FALSE the program ends with ExitInstance's code.
 // - CDialog::DoModal uses the system's modal loop on a copy of the template
 //   without WS_VISIBLE, so a dialog ended inside OnInitDialog is never
-//   shown; its owner is the given parent, else the main window if any.
+//   shown; its owner is the given parent, else the main window if any.  A
+//   dialog that OnInitDialog did not move is centred (CenterWindow).
 // - Map entries that name a handler take a pointer to member, as current
 //   MFC code writes them: ON_COMMAND(ID_APP_ABOUT, &CMyApp::OnAppAbout),
 //   ON_BN_CLICKED(IDOK, &CMyDlg::OnOkClicked), ON_COMMAND(ID_HELP,
@@ -25,10 +35,10 @@
 //   to be read from another thread are CWinApp::m_pMainWnd,
 //   CFrameWnd::GetActiveView and CWnd::m_hWnd; each is cleared on the
 //   user-interface thread before the object it names goes away.
-// - The framework has no resources of its own: its few texts ("Failed to
-//   create empty document.", "All Files (*.*)", "Untitled", "Ready" when
-//   string 57345 is missing) are in the code.  Programs include afxres.h in
-//   their .rc for the standard ids.
+// - The framework's own texts ("Failed to create empty document.", "All
+//   Files (*.*)", "Untitled", ...) are string resources in afxres.rc:
+//   programs include afxres.h at the top of their .rc and afxres.rc near
+//   its end.
 // - Common controls are initialised by the programs (InitCommonControlsEx).
 // - Menu items without any handler are greyed when their popup opens
 //   (items with a command handler and no update handler stay enabled).
@@ -38,8 +48,7 @@
 #ifndef ZORV_FRAMEWORK_AFXWIN_H
 #define ZORV_FRAMEWORK_AFXWIN_H
 
-#include <windows.h>
-#include <commctrl.h>
+#include "afx_platform.h"
 
 #include "afxres.h"
 #include "afx_object.h"
@@ -52,14 +61,11 @@
 #include "afx_wnd.h"
 #include "afx_controls.h"
 #include "afx_dialog.h"
-#include "afx_filedialog.h"
 #include "afx_cmdline.h"
-#include "afx_recentfiles.h"
 #include "afx_app.h"
 #include "afx_archive.h"
 #include "afx_doc.h"
 #include "afx_frame.h"
-#include "afx_statusbar.h"
 #include "afx_view.h"
 #include "afx_scrollview.h"
 #include "afx_doctemplate.h"

@@ -4,20 +4,20 @@
 
 #include <cstring>
 
-IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
-BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
   ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
 END_MESSAGE_MAP()
 
 namespace {
 CWinApp* g_pApp = nullptr;
 bool g_bOleInitialized = false;
-char g_emptyTitle[] = "";
+TCHAR g_emptyTitle[] = _T("");
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {
-  if (lpszAppName) m_pszAppName = _strdup(lpszAppName);
+  if (lpszAppName) m_pszAppName = _tcsdup(lpszAppName);
   g_pApp = this;
 }
 
@@ -25,10 +25,10 @@ CWinApp::~CWinApp() {
   for (CDocTemplate* pTemplate : m_templateList) delete pTemplate;
   m_templateList.clear();
   delete m_pRecentFileList;
-  free(const_cast<char*>(m_pszAppName));
-  free(const_cast<char*>(m_pszRegistryKey));
-  free(const_cast<char*>(m_pszProfileName));
-  free(const_cast<char*>(m_pszExeName));
+  free(const_cast<LPTSTR>(m_pszAppName));
+  free(const_cast<LPTSTR>(m_pszRegistryKey));
+  free(const_cast<LPTSTR>(m_pszProfileName));
+  free(const_cast<LPTSTR>(m_pszExeName));
   if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -37,7 +37,7 @@ CWinApp* AfxGetApp() { return g_pApp; }
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
 
 HINSTANCE AfxGetInstanceHandle() {
-  return (g_pApp && g_pApp->m_hInstance) ? g_pApp->m_hInstance : ::GetModuleHandleA(nullptr);
+  return (g_pApp && g_pApp->m_hInstance) ? g_pApp->m_hInstance : ::GetModuleHandle(nullptr);
 }
 
 HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
@@ -50,7 +50,7 @@ CString AfxLoadPrompt(UINT nID, BOOL bPromptOnly) {
   CString text;
   text.LoadString(nID);
   if (bPromptOnly) {
-    int lineEnd = text.Find('\n');
+    int lineEnd = text.Find(_T('\n'));
     if (lineEnd >= 0) text = text.Left(lineEnd);
   }
   return text;
@@ -59,20 +59,20 @@ CString AfxLoadPrompt(UINT nID, BOOL bPromptOnly) {
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
   CWinApp* app = AfxGetApp();
   if (!app) return FALSE;
-  app->m_hInstance = hInstance ? hInstance : ::GetModuleHandleA(nullptr);
+  app->m_hInstance = hInstance ? hInstance : ::GetModuleHandle(nullptr);
   app->m_lpCmdLine = lpCmdLine;
   app->m_nCmdShow = nCmdShow;
   if (!app->m_pszExeName) {
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(app->m_hInstance, path, MAX_PATH);
-    char* name = std::strrchr(path, '\\');
+    TCHAR path[MAX_PATH] = {};
+    ::GetModuleFileName(app->m_hInstance, path, MAX_PATH);
+    TCHAR* name = _tcsrchr(path, _T('\\'));
     name = name ? name + 1 : path;
-    if (char* dot = std::strrchr(name, '.')) *dot = '\0';
-    app->m_pszExeName = _strdup(name);
+    if (TCHAR* dot = _tcsrchr(name, _T('.'))) *dot = _T('\0');
+    app->m_pszExeName = _tcsdup(name);
   }
   if (!app->m_pszAppName) {
     CString title;
-    app->m_pszAppName = _strdup(title.LoadString(AFX_IDS_APP_TITLE) ? title : CString(app->m_pszExeName));
+    app->m_pszAppName = _tcsdup(title.LoadString(AFX_IDS_APP_TITLE) ? title : CString(app->m_pszExeName));
   }
   return TRUE;
 }
@@ -92,7 +92,7 @@ BOOL AfxOleInit() {
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
   CWinApp* app = AfxGetApp();
   if (app) return app->DoMessageBox(lpszText, nType, nIDHelp);
-  return ::MessageBoxA(nullptr, lpszText, "", nType);
+  return ::MessageBox(nullptr, lpszText, _T(""), nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
@@ -101,23 +101,54 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
   return AfxMessageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }
 
+void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1) {
+  CString format;
+  format.LoadString(nIDS);
+  CString insert(lpsz1);
+  rString.Empty();
+  for (int at = 0; at < format.GetLength(); ++at) {
+    if (format[at] == _T('%') && at + 1 < format.GetLength() && format[at + 1] == _T('1')) {
+      rString += insert;
+      ++at;
+    } else {
+      rString += format[at];
+    }
+  }
+}
+
+// The icon a message box gets when its type names none.
+static UINT WithDefaultIcon(UINT nType) {
+  if (nType & MB_ICONMASK) return nType;
+  switch (nType & MB_TYPEMASK) {
+    case MB_OK:
+    case MB_OKCANCEL:
+      return nType | MB_ICONEXCLAMATION;
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return nType | MB_ICONQUESTION;
+    default:
+      return nType;
+  }
+}
+
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
+  nType = WithDefaultIcon(nType);
   HWND hOwner = nullptr;
   if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd) && ::IsWindowVisible(m_pMainWnd->m_hWnd))
     hOwner = ::GetLastActivePopup(m_pMainWnd->m_hWnd);
-  return ::MessageBoxA(hOwner, lpszPrompt, AfxGetAppTitle(), nType);
+  return ::MessageBox(hOwner, lpszPrompt, AfxGetAppTitle(), nType);
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
-  return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+  return ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
 }
 
 HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const {
-  return ::LoadIconA(AfxGetResourceHandle(), lpszResourceName);
+  return ::LoadIcon(AfxGetResourceHandle(), lpszResourceName);
 }
 
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const {
-  return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+  return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -131,75 +162,7 @@ int CWinApp::ExitInstance() {
   return m_nExitCode;
 }
 
-BOOL CWinApp::PumpMessage() {
-  if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) {
-    m_nExitCode = static_cast<int>(m_msgCur.wParam);
-    return FALSE;
-  }
-  if (!PreTranslateMessage(&m_msgCur)) {
-    ::TranslateMessage(&m_msgCur);
-    ::DispatchMessageA(&m_msgCur);
-  }
-  return TRUE;
-}
-
-// Messages after which idle processing runs again: not the mouse moving
-// over the same point, not the caret blinking or our own idle timer.
-static bool IsIdleMessage(const MSG& msg) {
-  static POINT lastPoint = {-1, -1};
-  if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
-    if (msg.pt.x == lastPoint.x && msg.pt.y == lastPoint.y) return false;
-    lastPoint = msg.pt;
-    return true;
-  }
-  return msg.message != WM_PAINT && msg.message != 0x0118 /* WM_SYSTIMER, caret */;
-}
-
-int CWinApp::Run() {
-  bool idle = true;
-  LONG idleCount = 0;
-  MSG msg;
-  for (;;) {
-    while (idle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (!OnIdle(idleCount++)) idle = false;
-    }
-    do {
-      if (!PumpMessage()) return ExitInstance();
-      if (IsIdleMessage(m_msgCur)) {
-        idle = true;
-        idleCount = 0;
-      }
-    } while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
-  }
-}
-
-BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
-  // The window the message is for, and its parents up to the top, may
-  // translate it (accelerators of a frame, dialog keys of a modeless dialog).
-  for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
-    CWnd* pWnd = CWnd::FromHandlePermanent(h);
-    if (pWnd && pWnd->PreTranslateMessage(pMsg)) return TRUE;
-  }
-  return FALSE;
-}
-
-BOOL CWinApp::OnIdle(LONG lCount) {
-  if (lCount <= 0) {
-    // Command UI of the main frame's bars (status-bar panes).
-    CWnd* pMain = m_pMainWnd;
-    if (pMain && pMain->m_hWnd && ::IsWindowVisible(pMain->m_hWnd)) {
-      AfxMessageScope scope(pMain->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
-      pMain->WindowProc(WM_IDLEUPDATECMDUI, TRUE, 0);
-      pMain->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-    }
-    return TRUE;
-  }
-  if (lCount == 1) {
-    AfxDeleteTempMaps();
-    return TRUE;
-  }
-  return FALSE;
-}
+int CWinApp::Run() { return CWinThread::Run(); }
 
 void CWinApp::OnAppExit() {
   if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
@@ -210,11 +173,11 @@ void CWinApp::OnHelp() {
 }
 
 void CWinApp::OnFilePrintSetup() {
-  PRINTDLGA pd = {};
+  PRINTDLG pd = {};
   pd.lStructSize = sizeof(pd);
   pd.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   pd.Flags = PD_PRINTSETUP;
-  if (::PrintDlgA(&pd)) {
+  if (::PrintDlg(&pd)) {
     if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
     if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
   }

@@ -35,10 +35,12 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
   CString filterName, filterExt;
   if (pSource && pSource->GetDocString(filterName, CDocTemplate::filterName) &&
       pSource->GetDocString(filterExt, CDocTemplate::filterExt)) {
-    filter = filterName + "|*" + filterExt + "|";
-    defaultExt = filterExt.Left(1) == "." ? filterExt.Mid(1) : filterExt;
+    filter = filterName + _T("|*") + filterExt + _T("|");
+    defaultExt = filterExt.Left(1) == _T(".") ? filterExt.Mid(1) : filterExt;
   }
-  filter += "All Files (*.*)|*.*||";
+  CString allFilter;
+  allFilter.LoadString(AFX_IDS_ALLFILTER);
+  filter += allFilter + _T("|*.*||");
   CFileDialog dialog(bOpenFileDialog, defaultExt.IsEmpty() ? nullptr : static_cast<LPCTSTR>(defaultExt),
                      fileName.IsEmpty() ? nullptr : static_cast<LPCTSTR>(fileName), lFlags, filter);
   CString title;

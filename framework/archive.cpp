@@ -8,7 +8,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags) {
                                               : GENERIC_READ;
   DWORD share = (nOpenFlags & shareDenyWrite) ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
   DWORD creation = (nOpenFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
-  m_hFile = ::CreateFileA(lpszFileName, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  m_hFile = ::CreateFile(lpszFileName, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (m_hFile == INVALID_HANDLE_VALUE) return FALSE;
   m_strFileName = lpszFileName;
   return TRUE;

@@ -5,13 +5,13 @@
 
 void CCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL) {
   if (bFlag) {
-    if (lstrcmpiA(pszParam, "p") == 0) m_nShellCommand = FilePrint;
-    else if (lstrcmpiA(pszParam, "pt") == 0) m_nShellCommand = FilePrintTo;
-    else if (lstrcmpiA(pszParam, "dde") == 0) m_nShellCommand = FileDDE;
-    else if (lstrcmpiA(pszParam, "Embedding") == 0) { m_bRunEmbedded = TRUE; m_bShowSplash = FALSE; }
-    else if (lstrcmpiA(pszParam, "Automation") == 0) { m_bRunAutomated = TRUE; m_bShowSplash = FALSE; }
-    else if (lstrcmpiA(pszParam, "Register") == 0 || lstrcmpiA(pszParam, "Regserver") == 0) m_nShellCommand = AppRegister;
-    else if (lstrcmpiA(pszParam, "Unregister") == 0 || lstrcmpiA(pszParam, "Unregserver") == 0) m_nShellCommand = AppUnregister;
+    if (lstrcmpi(pszParam, _T("p")) == 0) m_nShellCommand = FilePrint;
+    else if (lstrcmpi(pszParam, _T("pt")) == 0) m_nShellCommand = FilePrintTo;
+    else if (lstrcmpi(pszParam, _T("dde")) == 0) m_nShellCommand = FileDDE;
+    else if (lstrcmpi(pszParam, _T("Embedding")) == 0) { m_bRunEmbedded = TRUE; m_bShowSplash = FALSE; }
+    else if (lstrcmpi(pszParam, _T("Automation")) == 0) { m_bRunAutomated = TRUE; m_bShowSplash = FALSE; }
+    else if (lstrcmpi(pszParam, _T("Register")) == 0 || lstrcmpi(pszParam, _T("Regserver")) == 0) m_nShellCommand = AppRegister;
+    else if (lstrcmpi(pszParam, _T("Unregister")) == 0 || lstrcmpi(pszParam, _T("Unregserver")) == 0) m_nShellCommand = AppUnregister;
     return;
   }
   if (m_strFileName.IsEmpty()) {
@@ -22,8 +22,8 @@ void CCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL) {
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
   for (int i = 1; i < __argc; ++i) {
-    LPCSTR param = __argv[i];
-    BOOL flag = (param[0] == '/' || param[0] == '-');
+    LPCTSTR param = __targv[i];
+    BOOL flag = (param[0] == _T('/') || param[0] == _T('-'));
     rCmdInfo.ParseParam(flag ? param + 1 : param, flag, i == __argc - 1);
   }
 }

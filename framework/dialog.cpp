@@ -11,7 +11,7 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_pParentWnd(pParentWnd) {}
+    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)), m_pParentWnd(pParentWnd) {}
 
 CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd) {}
@@ -31,7 +31,7 @@ static HWND DialogOwner(CDialog* pDialog, CWnd* pParentWnd) {
 
 INT_PTR CDialog::DoModal() {
   HINSTANCE hInstance = AfxGetResourceHandle();
-  HRSRC hResource = ::FindResourceA(hInstance, m_lpszTemplateName, reinterpret_cast<LPCSTR>(RT_DIALOG));
+  HRSRC hResource = ::FindResource(hInstance, m_lpszTemplateName, RT_DIALOG);
   HGLOBAL hTemplate = hResource ? ::LoadResource(hInstance, hResource) : nullptr;
   const BYTE* pTemplate = hTemplate ? static_cast<const BYTE*>(::LockResource(hTemplate)) : nullptr;
   DWORD size = hResource ? ::SizeofResource(hInstance, hResource) : 0;
@@ -49,7 +49,7 @@ INT_PTR CDialog::DoModal() {
 
   m_bModal = true;
   m_nModalResult = -1;
-  INT_PTR result = ::DialogBoxIndirectParamA(hInstance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes),
+  INT_PTR result = ::DialogBoxIndirectParam(hInstance, reinterpret_cast<LPCDLGTEMPLATE>(bytes),
                                              DialogOwner(this, m_pParentWnd), AfxDlgProc,
                                              reinterpret_cast<LPARAM>(this));
   m_bModal = false;
@@ -58,14 +58,24 @@ INT_PTR CDialog::DoModal() {
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-  m_lpszTemplateName = MAKEINTRESOURCEA(nIDTemplate);
+  m_lpszTemplateName = MAKEINTRESOURCE(nIDTemplate);
   m_nIDHelp = nIDTemplate;
   m_pParentWnd = pParentWnd;
   m_bModal = false;
-  HWND hWnd = ::CreateDialogParamA(AfxGetResourceHandle(), m_lpszTemplateName,
+  HWND hWnd = ::CreateDialogParam(AfxGetResourceHandle(), m_lpszTemplateName,
                                    DialogOwner(this, pParentWnd), AfxDlgProc,
                                    reinterpret_cast<LPARAM>(this));
   return hWnd != nullptr;
+}
+
+// A dialog that was hidden before and after its WM_INITDIALOG and that
+// OnInitDialog did not move is centred, so it opens over its owner (or the
+// work area) rather than at its template's position.
+static void CenterIfUnplaced(CDialog* pDialog, const CRect& before, bool wasVisible) {
+  if (wasVisible || (pDialog->GetStyle() & (WS_VISIBLE | WS_CHILD))) return;
+  CRect after;
+  pDialog->GetWindowRect(&after);
+  if (after == before) pDialog->CenterWindow();
 }
 
 INT_PTR CALLBACK CDialog::AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,7 +86,18 @@ INT_PTR CALLBACK CDialog::AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPA
   CDialog* pDialog = reinterpret_cast<CDialog*>(lParam);
   if (!pDialog || !pDialog->SubclassWindow(hWnd)) return FALSE;
   AfxMessageScope scope(hWnd, message, wParam, lParam);
-  return pDialog->OnInitDialog();
+  CRect before;
+  ::GetWindowRect(hWnd, &before);
+  const bool wasVisible = ::IsWindowVisible(hWnd) != FALSE;
+  BOOL result = FALSE;
+  try {
+    result = pDialog->OnInitDialog();
+  } catch (CException* e) {
+    e->ReportError();
+    e->Delete();
+  }
+  if (::IsWindow(hWnd)) CenterIfUnplaced(pDialog, before, wasVisible);
+  return result;
 }
 
 void CDialog::EndDialog(int nResult) {
@@ -85,7 +106,7 @@ void CDialog::EndDialog(int nResult) {
 }
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
-  if (pWndCtrl) ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), TRUE);
+  if (pWndCtrl) ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), TRUE);
 }
 
 BOOL CDialog::OnInitDialog() {
@@ -110,7 +131,7 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   // Modal dialogs get this from the system's loop; modeless ones here.
-  return !m_bModal && m_hWnd && ::IsDialogMessageA(m_hWnd, pMsg);
+  return !m_bModal && m_hWnd && ::IsDialogMessage(m_hWnd, pMsg);
 }
 
 HWND CDataExchange::PrepareCtrl(int nIDC) {
@@ -129,11 +150,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   HWND hWnd = pDX->PrepareCtrl(nIDC);
   if (!hWnd) return;
   if (pDX->m_bSaveAndValidate) {
-    int length = ::GetWindowTextLengthA(hWnd);
-    ::GetWindowTextA(hWnd, value.GetBuffer(length + 1), length + 1);
+    int length = ::GetWindowTextLength(hWnd);
+    ::GetWindowText(hWnd, value.GetBuffer(length + 1), length + 1);
     value.ReleaseBuffer();
   } else {
-    ::SetWindowTextA(hWnd, value);
+    ::SetWindowText(hWnd, value);
   }
 }
 
@@ -153,16 +174,16 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
   HWND hWnd = pDX->PrepareCtrl(nIDC);
   if (!hWnd) return;
   if (pDX->m_bSaveAndValidate)
-    index = static_cast<int>(::SendMessageA(hWnd, CB_GETCURSEL, 0, 0));
+    index = static_cast<int>(::SendMessage(hWnd, CB_GETCURSEL, 0, 0));
   else
-    ::SendMessageA(hWnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessage(hWnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
   HWND hWnd = pDX->PrepareCtrl(nIDC);
   if (!hWnd) return;
   if (pDX->m_bSaveAndValidate)
-    value = static_cast<int>(::SendMessageA(hWnd, BM_GETCHECK, 0, 0));
+    value = static_cast<int>(::SendMessage(hWnd, BM_GETCHECK, 0, 0));
   else
-    ::SendMessageA(hWnd, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    ::SendMessage(hWnd, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }

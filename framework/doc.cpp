@@ -23,11 +23,11 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
-  char full[MAX_PATH * 2] = {};
-  char* filePart = nullptr;
-  DWORD length = ::GetFullPathNameA(lpszPathName, sizeof(full), full, &filePart);
-  m_strPathName = (length > 0 && length < sizeof(full)) ? CString(full) : CString(lpszPathName);
-  int slash = std::max(m_strPathName.ReverseFind('\\'), m_strPathName.ReverseFind('/'));
+  TCHAR full[MAX_PATH * 2] = {};
+  TCHAR* filePart = nullptr;
+  DWORD length = ::GetFullPathName(lpszPathName, _countof(full), full, &filePart);
+  m_strPathName = (length > 0 && length < _countof(full)) ? CString(full) : CString(lpszPathName);
+  int slash = std::max(m_strPathName.ReverseFind(_T('\\')), m_strPathName.ReverseFind(_T('/')));
   SetTitle(m_strPathName.Mid(slash + 1));
   if (bAddToMRU)
     if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
@@ -98,7 +98,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
   CFile file;
   if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite)) {
     CString message;
-    message.Format("Cannot open the file %s.", lpszPathName);
+    AfxFormatString1(message, AFX_IDP_CANNOT_OPEN_FILE, lpszPathName);
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
@@ -108,7 +108,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
   Serialize(ar);
   ar.Close();
   if (ar.m_bFailed) {
-    AfxMessageBox("Failed to open document.", MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK | MB_ICONEXCLAMATION);
     DeleteContents();
     return FALSE;
   }
@@ -120,7 +120,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   CFile file;
   if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
     CString message;
-    message.Format("Cannot save the file %s.", lpszPathName);
+    AfxFormatString1(message, AFX_IDP_CANNOT_SAVE_FILE, lpszPathName);
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
@@ -129,7 +129,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   ar.Close();
   file.Close();
   if (ar.m_bFailed) {
-    AfxMessageBox("Failed to save document.", MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(AFX_IDP_FAILED_TO_SAVE_DOC, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   SetModifiedFlag(FALSE);
@@ -157,7 +157,7 @@ BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
   CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
   CString prompt;
-  prompt.Format("Save changes to %s?", static_cast<LPCTSTR>(name));
+  AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);
   switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDCANCEL: return FALSE;
     case IDYES: return DoFileSave();
@@ -166,7 +166,7 @@ BOOL CDocument::SaveModified() {
 }
 
 BOOL CDocument::DoFileSave() {
-  DWORD attributes = ::GetFileAttributesA(m_strPathName);
+  DWORD attributes = ::GetFileAttributes(m_strPathName);
   if (m_strPathName.IsEmpty() || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)))
     return DoSave(nullptr);
   return DoSave(m_strPathName);

@@ -58,7 +58,7 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL b
 
 void CDocTemplate::SetDefaultTitle(CDocument* pDocument) {
   CString title;
-  if (!GetDocString(title, docName)) title = "Untitled";
+  if (!GetDocString(title, docName)) title.LoadString(AFX_IDS_UNTITLED);
   pDocument->SetTitle(title);
 }
 
@@ -121,7 +121,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
   } else {
     pDocument = CreateNewDocument();
     if (!pDocument) {
-      AfxMessageBox("Failed to create empty document.", MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
       return nullptr;
     }
     created = true;
@@ -134,7 +134,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
     pFrame = CreateNewFrame(pDocument, nullptr);
     pDocument->m_bAutoDelete = autoDelete;
     if (!pFrame) {
-      AfxMessageBox("Failed to create empty document.", MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
       if (created) delete pDocument;
       return nullptr;
     }

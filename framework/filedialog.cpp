@@ -8,63 +8,55 @@
 #include <string>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
+IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 
 std::vector<AFX_FILTER_ENTRY> AfxParseFileFilter(LPCTSTR lpszFilter) {
   std::vector<AFX_FILTER_ENTRY> filters;
   if (!lpszFilter) return filters;
-  std::string text(lpszFilter);
+  const AfxTString text(lpszFilter);
   size_t at = 0;
   while (at < text.size()) {
-    size_t nameEnd = text.find('|', at);
-    if (nameEnd == std::string::npos || nameEnd == at) break;  // "||" or a name without pattern
-    size_t patternEnd = text.find('|', nameEnd + 1);
-    if (patternEnd == std::string::npos) patternEnd = text.size();
+    size_t nameEnd = text.find(_T('|'), at);
+    if (nameEnd == AfxTString::npos || nameEnd == at) break;  // "||" or a name without pattern
+    size_t patternEnd = text.find(_T('|'), nameEnd + 1);
+    if (patternEnd == AfxTString::npos) patternEnd = text.size();
     if (patternEnd == nameEnd + 1) break;  // empty pattern
     AFX_FILTER_ENTRY entry;
-    entry.name = CString(text.substr(at, nameEnd - at));
-    entry.pattern = CString(text.substr(nameEnd + 1, patternEnd - nameEnd - 1));
+    entry.name = CString(text.c_str() + at, static_cast<int>(nameEnd - at));
+    entry.pattern = CString(text.c_str() + nameEnd + 1, static_cast<int>(patternEnd - nameEnd - 1));
     filters.push_back(entry);
     at = patternEnd + 1;
   }
   return filters;
 }
 
-std::string AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters) {
-  std::string result;
+AfxTString AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters) {
+  AfxTString result;
   for (const AFX_FILTER_ENTRY& entry : filters) {
-    result += entry.name.str();
-    result += '\0';
-    result += entry.pattern.str();
-    result += '\0';
+    result.append(entry.name.GetString(), entry.name.GetLength());
+    result += _T('\0');
+    result.append(entry.pattern.GetString(), entry.pattern.GetLength());
+    result += _T('\0');
   }
-  result += '\0';
+  result += _T('\0');
   return result;
-}
-
-static std::wstring Widen(LPCSTR text) {
-  if (!text || !*text) return std::wstring();
-  int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring wide(length > 0 ? length : 1, L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], length);
-  wide.resize(wide.size() - 1);
-  return wide;
 }
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
                          LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD, BOOL bVistaStyle)
-    : CDialog(static_cast<LPCTSTR>(nullptr), pParentWnd),
+    : CCommonDialog(pParentWnd),
       m_ofn(),
       m_bOpenFileDialog(bOpenFileDialog),
       m_bVistaStyle(bVistaStyle),
       m_strDefExt(lpszDefExt),
       m_filters(AfxParseFileFilter(lpszFilter)) {
-  if (lpszFileName) lstrcpynA(m_szFileName, lpszFileName, sizeof(m_szFileName));
+  if (lpszFileName) lstrcpyn(m_szFileName, lpszFileName, _countof(m_szFileName));
   m_ofnFilter = AfxMakeOfnFilter(m_filters);
   m_ofn.lStructSize = sizeof(m_ofn);
   m_ofn.lpstrFile = m_szFileName;
-  m_ofn.nMaxFile = sizeof(m_szFileName);
-  m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strDefExt);
+  m_ofn.nMaxFile = _countof(m_szFileName);
+  m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_strDefExt);
   m_ofn.lpstrFilter = m_filters.empty() ? nullptr : m_ofnFilter.c_str();
   m_ofn.nFilterIndex = m_filters.empty() ? 0 : 1;
   m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
@@ -94,7 +86,7 @@ INT_PTR CFileDialog::DoModalClassic(HWND hOwner) {
   m_ofn.hwndOwner = hOwner;
   m_ofn.lpstrFile = m_szFileName;
   m_ofn.nMaxFile = sizeof(m_szFileName);
-  BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+  BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
   return ok ? IDOK : IDCANCEL;
 }
 
@@ -123,21 +115,22 @@ INT_PTR CFileDialog::DoModalVista(HWND hOwner, BOOL* pbShown) {
                                   CLSCTX_INPROC_SERVER, IID_IFileDialog, reinterpret_cast<void**>(&dialog));
   INT_PTR result = IDCANCEL;
   if (SUCCEEDED(hr) && dialog) {
-    std::vector<std::wstring> names, patterns;
+    // The newer dialog takes UTF-16 whatever the program's character set.
+    std::vector<CStringW> names, patterns;
     for (const AFX_FILTER_ENTRY& entry : m_filters) {
-      names.push_back(Widen(entry.name));
-      patterns.push_back(Widen(entry.pattern));
+      names.push_back(CStringW(entry.name));
+      patterns.push_back(CStringW(entry.pattern));
     }
     std::vector<COMDLG_FILTERSPEC> specs;
-    for (size_t i = 0; i < names.size(); ++i) specs.push_back({names[i].c_str(), patterns[i].c_str()});
+    for (size_t i = 0; i < names.size(); ++i) specs.push_back({names[i], patterns[i]});
     bool ready = true;
     if (!specs.empty()) {
       ready = SUCCEEDED(dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data())) &&
               SUCCEEDED(dialog->SetFileTypeIndex(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1));
     }
-    if (ready && !m_strDefExt.IsEmpty()) ready = SUCCEEDED(dialog->SetDefaultExtension(Widen(m_strDefExt).c_str()));
-    if (ready && m_szFileName[0]) ready = SUCCEEDED(dialog->SetFileName(Widen(m_szFileName).c_str()));
-    if (ready && m_ofn.lpstrTitle) ready = SUCCEEDED(dialog->SetTitle(Widen(m_ofn.lpstrTitle).c_str()));
+    if (ready && !m_strDefExt.IsEmpty()) ready = SUCCEEDED(dialog->SetDefaultExtension(CStringW(m_strDefExt)));
+    if (ready && m_szFileName[0]) ready = SUCCEEDED(dialog->SetFileName(CStringW(m_szFileName)));
+    if (ready && m_ofn.lpstrTitle) ready = SUCCEEDED(dialog->SetTitle(CStringW(m_ofn.lpstrTitle)));
     FILEOPENDIALOGOPTIONS current = 0;
     if (ready && SUCCEEDED(dialog->GetOptions(&current)))
       ready = SUCCEEDED(dialog->SetOptions(current | VistaOptions(m_ofn.Flags, m_bOpenFileDialog)));
@@ -148,8 +141,11 @@ INT_PTR CFileDialog::DoModalVista(HWND hOwner, BOOL* pbShown) {
       if (SUCCEEDED(hr) && SUCCEEDED(dialog->GetResult(&item)) && item) {
         PWSTR path = nullptr;
         if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
-          int length = ::WideCharToMultiByte(CP_ACP, 0, path, -1, m_szFileName, sizeof(m_szFileName), nullptr, nullptr);
-          if (length > 0) result = IDOK;
+          CString chosen(path);
+          if (!chosen.IsEmpty() && chosen.GetLength() < _countof(m_szFileName)) {
+            lstrcpyn(m_szFileName, chosen, _countof(m_szFileName));
+            result = IDOK;
+          }
           ::CoTaskMemFree(path);
         }
         item->Release();
@@ -163,18 +159,18 @@ INT_PTR CFileDialog::DoModalVista(HWND hOwner, BOOL* pbShown) {
 
 CString CFileDialog::GetFileName() const {
   CString path(m_szFileName);
-  int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+  int slash = std::max(path.ReverseFind(_T('\\')), path.ReverseFind(_T('/')));
   return path.Mid(slash + 1);
 }
 
 CString CFileDialog::GetFileExt() const {
   CString name = GetFileName();
-  int dot = name.ReverseFind('.');
+  int dot = name.ReverseFind(_T('.'));
   return dot < 0 ? CString() : name.Mid(dot + 1);
 }
 
 CString CFileDialog::GetFileTitle() const {
   CString name = GetFileName();
-  int dot = name.ReverseFind('.');
+  int dot = name.ReverseFind(_T('.'));
   return dot < 0 ? name : name.Left(dot);
 }

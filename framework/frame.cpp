@@ -27,14 +27,14 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   m_nIDHelp = nIDResource;
   m_dwFrameStyle = dwDefaultStyle & (FWS_ADDTOTITLE | FWS_PREFIXTITLE | FWS_SNAPTOBARS);
   m_strTitle = AfxLoadPrompt(nIDResource, TRUE);  // the window-title field
-  m_hAccelTable = ::LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(nIDResource));
-  HICON hIcon = ::LoadIconA(hInstance, MAKEINTRESOURCEA(nIDResource));
-  LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
+  m_hAccelTable = ::LoadAccelerators(hInstance, MAKEINTRESOURCE(nIDResource));
+  HICON hIcon = ::LoadIcon(hInstance, MAKEINTRESOURCE(nIDResource));
+  LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
   bool withView = pContext != nullptr;
   // On failure the frame has deleted itself (PostNcDestroy): touch nothing.
   if (!Create(lpszClass, m_strTitle, dwDefaultStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE | FWS_SNAPTOBARS),
-              rectDefault, pParentWnd, MAKEINTRESOURCEA(nIDResource), 0, pContext))
+              rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0, pContext))
     return FALSE;
   if (!withView) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   return TRUE;
@@ -42,7 +42,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                        CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
-  HMENU hMenu = lpszMenuName ? ::LoadMenuA(AfxGetResourceHandle(), lpszMenuName) : nullptr;
+  HMENU hMenu = lpszMenuName ? ::LoadMenu(AfxGetResourceHandle(), lpszMenuName) : nullptr;
   bool useDefault = rect.left == CW_USEDEFAULT;
   int x = useDefault ? CW_USEDEFAULT : rect.left;
   int y = useDefault ? CW_USEDEFAULT : rect.top;
@@ -54,7 +54,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
   if (!cs.lpszClass)
-    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
+    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   if (m_dwFrameStyle & FWS_ADDTOTITLE) m_dwFrameStyle |= FWS_PREFIXTITLE;
   cs.style &= ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE | FWS_SNAPTOBARS);
@@ -173,7 +173,7 @@ void CFrameWnd::SetMessageText(UINT nID) {
 
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
   rMessage = AfxLoadPrompt(nID, TRUE);
-  if (nID == AFX_IDS_IDLEMESSAGE && rMessage.IsEmpty()) rMessage = "Ready";
+  if (nID == AFX_IDS_IDLEMESSAGE && rMessage.IsEmpty()) rMessage = _T("Ready");
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
@@ -240,9 +240,9 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CString title = m_strTitle;
   if (bAddToTitle && pDocument && !pDocument->GetTitle().IsEmpty()) {
     if (m_dwFrameStyle & FWS_PREFIXTITLE)
-      title = pDocument->GetTitle() + " - " + m_strTitle;
+      title = pDocument->GetTitle() + _T(" - ") + m_strTitle;
     else
-      title = m_strTitle + " - " + pDocument->GetTitle();
+      title = m_strTitle + _T(" - ") + pDocument->GetTitle();
   }
   CString current;
   GetWindowText(current);
@@ -259,7 +259,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable)
-    return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg) != 0;
+    return ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg) != 0;
   return FALSE;
 }
 
@@ -302,7 +302,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   if (wParam)
     SetMessageText(static_cast<UINT>(wParam));
   else
-    SetMessageText(lParam ? reinterpret_cast<LPCTSTR>(lParam) : "");
+    SetMessageText(lParam ? reinterpret_cast<LPCTSTR>(lParam) : _T(""));
   return 0;
 }
 

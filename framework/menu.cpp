@@ -28,7 +28,7 @@ BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
 
 BOOL CMenu::LoadMenu(UINT nIDResource) {
-  return Attach(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource)));
+  return Attach(::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)));
 }
 
 BOOL CMenu::DestroyMenu() {
@@ -40,9 +40,9 @@ BOOL CMenu::DestroyMenu() {
 }
 
 int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
-  int length = ::GetMenuStringA(m_hMenu, nIDItem, nullptr, 0, nFlags);
+  int length = ::GetMenuString(m_hMenu, nIDItem, nullptr, 0, nFlags);
   if (length <= 0) { rString.Empty(); return 0; }
-  ::GetMenuStringA(m_hMenu, nIDItem, rString.GetBuffer(length + 1), length + 1, nFlags);
+  ::GetMenuString(m_hMenu, nIDItem, rString.GetBuffer(length + 1), length + 1, nFlags);
   rString.ReleaseBuffer();
   return rString.GetLength();
 }

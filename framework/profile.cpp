@@ -5,10 +5,10 @@
 #include <vector>
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
-  free(const_cast<char*>(m_pszRegistryKey));
-  m_pszRegistryKey = _strdup(lpszRegistryKey ? lpszRegistryKey : "");
-  free(const_cast<char*>(m_pszProfileName));
-  m_pszProfileName = _strdup(AfxGetAppTitle());
+  free(const_cast<LPTSTR>(m_pszRegistryKey));
+  m_pszRegistryKey = _tcsdup(lpszRegistryKey ? lpszRegistryKey : _T(""));
+  free(const_cast<LPTSTR>(m_pszProfileName));
+  m_pszProfileName = _tcsdup(AfxGetAppTitle());
 }
 
 void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
@@ -20,10 +20,10 @@ void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
 HKEY CWinApp::GetAppRegistryKey() {
   if (!m_pszRegistryKey || !m_pszProfileName) return nullptr;
   CString path;
-  path.Format("Software\\%s\\%s", m_pszRegistryKey, m_pszProfileName);
+  path.Format(_T("Software\\%s\\%s"), m_pszRegistryKey, m_pszProfileName);
   HKEY hKey = nullptr;
   DWORD disposition = 0;
-  if (::RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+  if (::RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_READ | KEY_WRITE, nullptr, &hKey, &disposition) != ERROR_SUCCESS)
     return nullptr;
   return hKey;
@@ -34,7 +34,7 @@ HKEY CWinApp::GetSectionKey(LPCTSTR lpszSection) {
   if (!hAppKey) return nullptr;
   HKEY hSection = nullptr;
   DWORD disposition = 0;
-  LONG status = ::RegCreateKeyExA(hAppKey, lpszSection, 0, nullptr, REG_OPTION_NON_VOLATILE,
+  LONG status = ::RegCreateKeyEx(hAppKey, lpszSection, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_READ | KEY_WRITE, nullptr, &hSection, &disposition);
   ::RegCloseKey(hAppKey);
   return status == ERROR_SUCCESS ? hSection : nullptr;
@@ -42,16 +42,16 @@ HKEY CWinApp::GetSectionKey(LPCTSTR lpszSection) {
 
 static CString IniPath() {
   CString name(AfxGetAppTitle());
-  return name + ".INI";
+  return name + _T(".INI");
 }
 
 UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
   if (!m_pszRegistryKey)
-    return ::GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, IniPath());
+    return ::GetPrivateProfileInt(lpszSection, lpszEntry, nDefault, IniPath());
   HKEY hKey = GetSectionKey(lpszSection);
   if (!hKey) return static_cast<UINT>(nDefault);
   DWORD value = 0, type = 0, size = sizeof(value);
-  LONG status = ::RegQueryValueExA(hKey, lpszEntry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  LONG status = ::RegQueryValueEx(hKey, lpszEntry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   ::RegCloseKey(hKey);
   if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(value)) return static_cast<UINT>(nDefault);
   return value;
@@ -60,13 +60,13 @@ UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault
 BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue) {
   if (!m_pszRegistryKey) {
     CString text;
-    text.Format("%d", nValue);
-    return ::WritePrivateProfileStringA(lpszSection, lpszEntry, text, IniPath());
+    text.Format(_T("%d"), nValue);
+    return ::WritePrivateProfileString(lpszSection, lpszEntry, text, IniPath());
   }
   HKEY hKey = GetSectionKey(lpszSection);
   if (!hKey) return FALSE;
   DWORD value = static_cast<DWORD>(nValue);
-  LONG status = ::RegSetValueExA(hKey, lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+  LONG status = ::RegSetValueEx(hKey, lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
   ::RegCloseKey(hKey);
   return status == ERROR_SUCCESS;
 }
@@ -74,8 +74,8 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
   CString fallback(lpszDefault);
   if (!m_pszRegistryKey) {
-    std::vector<char> buffer(4096);
-    ::GetPrivateProfileStringA(lpszSection, lpszEntry, fallback, buffer.data(),
+    std::vector<TCHAR> buffer(4096);
+    ::GetPrivateProfileString(lpszSection, lpszEntry, fallback, buffer.data(),
                                static_cast<DWORD>(buffer.size()), IniPath());
     return CString(buffer.data());
   }
@@ -83,10 +83,10 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
   if (!hKey) return fallback;
   DWORD type = 0, size = 0;
   CString result = fallback;
-  if (::RegQueryValueExA(hKey, lpszEntry, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+  if (::RegQueryValueEx(hKey, lpszEntry, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
       type == REG_SZ) {
-    std::vector<char> buffer(size + 1, '\0');
-    if (::RegQueryValueExA(hKey, lpszEntry, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) ==
+    std::vector<TCHAR> buffer(size / sizeof(TCHAR) + 1, 0);
+    if (::RegQueryValueEx(hKey, lpszEntry, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) ==
         ERROR_SUCCESS)
       result = buffer.data();
   }
@@ -95,11 +95,11 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
 }
 
 BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue) {
-  if (!m_pszRegistryKey) return ::WritePrivateProfileStringA(lpszSection, lpszEntry, lpszValue, IniPath());
+  if (!m_pszRegistryKey) return ::WritePrivateProfileString(lpszSection, lpszEntry, lpszValue, IniPath());
   if (!lpszEntry) {
     HKEY hAppKey = GetAppRegistryKey();
     if (!hAppKey) return FALSE;
-    LONG status = ::RegDeleteKeyA(hAppKey, lpszSection);
+    LONG status = ::RegDeleteKey(hAppKey, lpszSection);
     ::RegCloseKey(hAppKey);
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
   }
@@ -107,11 +107,11 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
   if (!hKey) return FALSE;
   LONG status;
   if (!lpszValue) {
-    status = ::RegDeleteValueA(hKey, lpszEntry);
+    status = ::RegDeleteValue(hKey, lpszEntry);
     if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
   } else {
-    status = ::RegSetValueExA(hKey, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
-                              static_cast<DWORD>(lstrlenA(lpszValue) + 1));
+    status = ::RegSetValueEx(hKey, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
+                              static_cast<DWORD>((lstrlen(lpszValue) + 1) * sizeof(TCHAR)));
   }
   ::RegCloseKey(hKey);
   return status == ERROR_SUCCESS;
@@ -120,13 +120,13 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
   if (nMaxMRU > 16) nMaxMRU = 16;
   if (nMaxMRU != 0 && !m_pRecentFileList) {
-    m_pRecentFileList = new (std::nothrow) CRecentFileList(0, "Recent File List", "File%d", static_cast<int>(nMaxMRU));
-    if (m_pRecentFileList) m_pRecentFileList->ReadList();
+    m_pRecentFileList = new CRecentFileList(0, _T("Recent File List"), _T("File%d"), static_cast<int>(nMaxMRU));
+    m_pRecentFileList->ReadList();
   }
-  m_nNumPreviewPages = GetProfileInt("Settings", "PreviewPages", 0);
+  m_nNumPreviewPages = GetProfileInt(_T("Settings"), _T("PreviewPages"), 0);
 }
 
 void CWinApp::SaveStdProfileSettings() {
   if (m_pRecentFileList) m_pRecentFileList->WriteList();
-  if (m_nNumPreviewPages != 0) WriteProfileInt("Settings", "PreviewPages", static_cast<int>(m_nNumPreviewPages));
+  if (m_nNumPreviewPages != 0) WriteProfileInt(_T("Settings"), _T("PreviewPages"), static_cast<int>(m_nNumPreviewPages));
 }

@@ -13,10 +13,10 @@ CString CRecentFileList::operator[](int nIndex) const {
 
 void CRecentFileList::Add(LPCTSTR lpszPathName) {
   if (!lpszPathName || !*lpszPathName || m_nSize == 0) return;
-  char full[MAX_PATH * 2] = {};
-  char* filePart = nullptr;
-  DWORD length = ::GetFullPathNameA(lpszPathName, sizeof(full), full, &filePart);
-  CString path = (length > 0 && length < sizeof(full)) ? CString(full) : CString(lpszPathName);
+  TCHAR full[MAX_PATH * 2] = {};
+  TCHAR* filePart = nullptr;
+  DWORD length = ::GetFullPathName(lpszPathName, _countof(full), full, &filePart);
+  CString path = (length > 0 && length < _countof(full)) ? CString(full) : CString(lpszPathName);
   auto same = std::find_if(m_names.begin(), m_names.end(),
                            [&](const CString& name) { return name.CompareNoCase(path) == 0; });
   if (same != m_names.end()) m_names.erase(same);
@@ -35,7 +35,7 @@ void CRecentFileList::ReadList() {
   for (int i = 0; i < m_nSize; ++i) {
     CString entry;
     entry.Format(m_strEntryFormat, static_cast<int>(i + 1 + m_nStart));
-    CString name = app->GetProfileString(m_strSectionName, entry, "");
+    CString name = app->GetProfileString(m_strSectionName, entry, _T(""));
     if (!name.IsEmpty()) m_names.push_back(name);
   }
 }

@@ -6,7 +6,7 @@
 
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
-const CSize sizeDefault(0, 0);
+const SIZE CScrollView::sizeDefault = {0, 0};
 
 BEGIN_MESSAGE_MAP(CScrollView, CView)
   ON_WM_SIZE()
@@ -130,7 +130,7 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
 
 // Largest position of a bar, 0 when the bar is hidden.
 static int MaxScrollPos(HWND hWnd, int bar, DWORD styleBit) {
-  if (!(::GetWindowLongA(hWnd, GWL_STYLE) & styleBit)) return 0;
+  if (!(::GetWindowLong(hWnd, GWL_STYLE) & styleBit)) return 0;
   SCROLLINFO si = {};
   si.cbSize = sizeof(si);
   si.fMask = SIF_RANGE | SIF_PAGE;
@@ -170,7 +170,7 @@ void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
 
 BOOL CScrollView::OnMouseWheel(UINT, short zDelta, CPoint) {
   UINT lines = 3;
-  ::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  ::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   bool vertical = (GetStyle() & WS_VSCROLL) != 0;
   bool horizontal = (GetStyle() & WS_HSCROLL) != 0;
   if (!vertical && !horizontal) return FALSE;

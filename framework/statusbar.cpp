@@ -36,14 +36,14 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   // The frame places the bar (RecalcLayout); the control keeps its height.
   DWORD windowStyle = (dwStyle & ~CBRS_ALL) | WS_CHILD | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NODIVIDER | CCS_NORESIZE;
   CRect rect(0, 0, 0, 0);
-  if (!CWnd::Create(STATUSCLASSNAMEA, nullptr, windowStyle, rect, pParentWnd, nID)) return FALSE;
+  if (!CWnd::Create(STATUSCLASSNAME, nullptr, windowStyle, rect, pParentWnd, nID)) return FALSE;
   // Height of one line of the bar's font plus the control's borders.
   HFONT font = GetFont();
   if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   CClientDC dc(this);
   HGDIOBJ old = dc.SelectObject(font);
-  TEXTMETRICA tm = {};
-  ::GetTextMetricsA(dc, &tm);
+  TEXTMETRIC tm = {};
+  ::GetTextMetrics(dc, &tm);
   dc.SelectObject(old);
   int borders[3] = {0, 0, 0};
   SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
@@ -74,7 +74,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
   if (CWnd* parent = GetParent()) parent->GetClientRect(&client);
   UpdateParts(client.Width());
   for (int i = 0; i < GetCount(); ++i)
-    SendMessage(SB_SETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_panes[i].strText)));
+    SendMessage(SB_SETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(m_panes[i].strText)));
   return ok;
 }
 
@@ -122,9 +122,9 @@ void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
 
 CString CStatusBar::GetPaneText(int nIndex) const {
   if (nIndex < 0 || nIndex >= GetCount()) return CString();
-  int length = LOWORD(SendMessage(SB_GETTEXTLENGTHA, static_cast<WPARAM>(nIndex)));
+  int length = LOWORD(SendMessage(SB_GETTEXTLENGTH, static_cast<WPARAM>(nIndex)));
   CString text;
-  SendMessage(SB_GETTEXTA, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(text.GetBuffer(length + 1)));
+  SendMessage(SB_GETTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(text.GetBuffer(length + 1)));
   text.ReleaseBuffer();
   return text;
 }
@@ -136,7 +136,7 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL) {
   if (pane.nStyle & SBPS_DISABLED) text.Empty();
   if (text == pane.strText && GetPaneText(nIndex) == text) return TRUE;
   pane.strText = text;
-  return static_cast<BOOL>(SendMessage(SB_SETTEXTA, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text))));
+  return static_cast<BOOL>(SendMessage(SB_SETTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text))));
 }
 
 void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const {
@@ -168,7 +168,7 @@ void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle) {
   bool disabled = (nStyle & SBPS_DISABLED) != 0;
   // A disabled indicator shows no text; enabling brings its text back.
   if (wasDisabled != disabled && pane.nID != ID_SEPARATOR)
-    SetPaneText(nIndex, disabled ? "" : static_cast<LPCTSTR>(pane.strFull));
+    SetPaneText(nIndex, disabled ? _T("") : static_cast<LPCTSTR>(pane.strFull));
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {

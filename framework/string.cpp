@@ -1,111 +1,87 @@
-// CString: the framework's 8-bit string.
+// CStringT's width-specific primitives: conversion through the ANSI code
+// page, case and space rules of the system, Microsoft printf, resources.
 #include "afx_string.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <cwchar>
+#include <cwctype>
+#include <cctype>
 
-#include "afx_app.h"
+namespace afx_string {
 
-CString CString::Left(int count) const {
-  count = std::max(0, std::min(count, GetLength()));
-  return CString(m_str.substr(0, count));
+std::string Narrow(const wchar_t* text, int length) {
+  if (length <= 0) return std::string();
+  int size = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? size : 0, '\0');
+  if (size > 0) ::WideCharToMultiByte(CP_ACP, 0, text, length, &out[0], size, nullptr, nullptr);
+  return out;
 }
 
-CString CString::Right(int count) const {
-  count = std::max(0, std::min(count, GetLength()));
-  return CString(m_str.substr(m_str.size() - count));
+std::wstring Widen(const char* text, int length) {
+  if (length <= 0) return std::wstring();
+  int size = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+  std::wstring out(size > 0 ? size : 0, L'\0');
+  if (size > 0) ::MultiByteToWideChar(CP_ACP, 0, text, length, &out[0], size);
+  return out;
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+int Length(const char* text) { return static_cast<int>(std::strlen(text)); }
+int Length(const wchar_t* text) { return static_cast<int>(std::wcslen(text)); }
+int CompareNoCase(const char* a, const char* b) { return ::lstrcmpiA(a, b); }
+int CompareNoCase(const wchar_t* a, const wchar_t* b) { return ::lstrcmpiW(a, b); }
+void MakeUpper(char* text, int length) { ::CharUpperBuffA(text, static_cast<DWORD>(length)); }
+void MakeUpper(wchar_t* text, int length) { ::CharUpperBuffW(text, static_cast<DWORD>(length)); }
+void MakeLower(char* text, int length) { ::CharLowerBuffA(text, static_cast<DWORD>(length)); }
+void MakeLower(wchar_t* text, int length) { ::CharLowerBuffW(text, static_cast<DWORD>(length)); }
+bool IsSpace(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
+bool IsSpace(wchar_t ch) { return std::iswspace(static_cast<wint_t>(ch)) != 0; }
 
-CString CString::Mid(int first, int count) const {
-  first = std::max(0, std::min(first, GetLength()));
-  count = std::max(0, std::min(count, GetLength() - first));
-  return CString(m_str.substr(first, count));
-}
-
-int CString::Find(char ch, int start) const {
-  if (start < 0 || start >= GetLength()) return -1;
-  size_t at = m_str.find(ch, start);
-  return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
-int CString::Find(LPCSTR sub, int start) const {
-  if (!sub || start < 0 || start > GetLength()) return -1;
-  size_t at = m_str.find(sub, start);
-  return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
-int CString::ReverseFind(char ch) const {
-  size_t at = m_str.rfind(ch);
-  return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
-void CString::MakeUpper() { ::CharUpperBuffA(&m_str[0], static_cast<DWORD>(m_str.size())); }
-void CString::MakeLower() { ::CharLowerBuffA(&m_str[0], static_cast<DWORD>(m_str.size())); }
-
-void CString::TrimLeft() {
-  size_t n = 0;
-  while (n < m_str.size() && std::isspace(static_cast<unsigned char>(m_str[n]))) ++n;
-  m_str.erase(0, n);
-}
-
-void CString::TrimRight() {
-  while (!m_str.empty() && std::isspace(static_cast<unsigned char>(m_str.back()))) m_str.pop_back();
-}
-
-int CString::Replace(char oldCh, char newCh) {
-  int count = 0;
-  for (char& c : m_str)
-    if (c == oldCh) { c = newCh; ++count; }
-  return count;
-}
-
-void CString::Format(LPCSTR format, ...) {
-  va_list args;
-  va_start(args, format);
-  FormatV(format, args);
-  va_end(args);
-}
-
-void CString::FormatV(LPCSTR format, va_list args) {
+// _vscprintf and _vsnprintf (and their wide forms) are msvcrt's own, so %s,
+// %p and the I64 sizes mean what they mean to a Windows program.
+std::string FormatV(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
+  int length = _vscprintf(format, copy);
   va_end(copy);
-  if (length < 0) { m_str.clear(); return; }
-  std::vector<char> buffer(static_cast<size_t>(length) + 1);
-  std::vsnprintf(buffer.data(), buffer.size(), format, args);
-  m_str.assign(buffer.data(), static_cast<size_t>(length));
+  if (length <= 0) return std::string();
+  std::string out(static_cast<size_t>(length) + 1, '\0');
+  _vsnprintf(&out[0], out.size(), format, args);
+  out.resize(length);
+  return out;
 }
 
-BOOL CString::LoadString(UINT id) {
-  // LoadStringA copies into a buffer; grow until the text fits.
+std::wstring FormatV(const wchar_t* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int length = _vscwprintf(format, copy);
+  va_end(copy);
+  if (length <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(length) + 1, L'\0');
+  _vsnwprintf(&out[0], out.size(), format, args);
+  out.resize(length);
+  return out;
+}
+
+namespace {
+int LoadInto(HINSTANCE instance, UINT id, char* buffer, int size) { return ::LoadStringA(instance, id, buffer, size); }
+int LoadInto(HINSTANCE instance, UINT id, wchar_t* buffer, int size) { return ::LoadStringW(instance, id, buffer, size); }
+
+// LoadString copies into a buffer; grow until the text fits.
+template <typename Char>
+bool LoadAny(HINSTANCE instance, UINT id, std::basic_string<Char>& out) {
   for (int size = 256; size <= 65536; size *= 4) {
-    std::vector<char> buffer(size);
-    int length = ::LoadStringA(AfxGetResourceHandle(), id, buffer.data(), size);
-    if (length <= 0) { m_str.clear(); return FALSE; }
-    if (length < size - 1) { m_str.assign(buffer.data(), length); return TRUE; }
+    std::vector<Char> buffer(size);
+    int length = LoadInto(instance, id, buffer.data(), size);
+    if (length <= 0) break;
+    if (length < size - 1) { out.assign(buffer.data(), length); return true; }
   }
-  m_str.clear();
-  return FALSE;
+  out.clear();
+  return false;
 }
+}  // namespace
 
-LPSTR CString::GetBuffer(int minLength) {
-  if (minLength > GetLength()) m_str.resize(minLength);
-  return &m_str[0];
-}
+bool Load(HINSTANCE instance, UINT id, std::string& out) { return LoadAny(instance, id, out); }
+bool Load(HINSTANCE instance, UINT id, std::wstring& out) { return LoadAny(instance, id, out); }
 
-LPSTR CString::GetBufferSetLength(int length) {
-  m_str.resize(std::max(0, length));
-  return &m_str[0];
-}
-
-void CString::ReleaseBuffer(int newLength) {
-  if (newLength < 0) newLength = static_cast<int>(std::strlen(m_str.c_str()));
-  m_str.resize(std::min<size_t>(newLength, m_str.size()));
-}
+}  // namespace afx_string

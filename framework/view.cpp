@@ -18,7 +18,7 @@ CView::~CView() {
 
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
   if (!cs.lpszClass)
-    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursorA(nullptr, IDC_ARROW),
+    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
                                        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   if (cs.style & WS_BORDER) {
     cs.dwExStyle |= WS_EX_CLIENTEDGE;

@@ -13,6 +13,7 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, i
   return app->Run();
 }
 
-extern "C" int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
+// WinMain, or wWinMain in a Unicode build (linked with -municode).
+extern "C" int WINAPI _tWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow) {
   return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

@@ -59,13 +59,22 @@ void AfxWndDestroyed(CWnd* pWnd) {
 
 LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* pWnd = FromHandlePermanent(hWnd);
-  if (!pWnd) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+  if (!pWnd) return ::DefWindowProc(hWnd, message, wParam, lParam);
   AfxMessageScope scope(hWnd, message, wParam, lParam);
-  LRESULT result = pWnd->WindowProc(message, wParam, lParam);
+  LRESULT result = 0;
+  try {
+    result = pWnd->WindowProc(message, wParam, lParam);
+  } catch (CException* e) {
+    // No exception may unwind through the system's code: report it as the
+    // message's failure.
+    e->ReportError();
+    e->Delete();
+    if (message == WM_CREATE) result = -1;
+  }
   if (message == WM_NCDESTROY) {
     // The window procedure must not run again for this object.
-    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) == AfxWndProc && pWnd->m_pfnSuper)
-      ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pWnd->m_pfnSuper));
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hWnd, GWLP_WNDPROC)) == AfxWndProc && pWnd->m_pfnSuper)
+      ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pWnd->m_pfnSuper));
     pWnd->m_pfnSuper = nullptr;
     AfxWndDestroyed(pWnd);
   }
@@ -128,7 +137,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
   if (!::IsWindow(hWnd) || !Attach(hWnd)) return FALSE;
   PreSubclassWindow();
   m_pfnSuper = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
+      ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
   return TRUE;
 }
 
@@ -140,7 +149,7 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
 
 HWND CWnd::UnsubclassWindow() {
   if (m_hWnd && m_pfnSuper)
-    ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
   m_pfnSuper = nullptr;
   return Detach();
 }
@@ -156,7 +165,7 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
                     LPVOID lpParam) {
-  CREATESTRUCTA cs = {lpParam, AfxGetInstanceHandle(), nIDorHMenu, hWndParent, nHeight, nWidth,
+  CREATESTRUCT cs = {lpParam, AfxGetInstanceHandle(), nIDorHMenu, hWndParent, nHeight, nWidth,
                       y, x, static_cast<LONG>(dwStyle), lpszWindowName, lpszClassName, dwExStyle};
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
@@ -166,8 +175,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
   bool savedAttached = g_bInitAttached;
   g_pWndInit = this;
   g_bInitAttached = false;
-  HHOOK hook = ::SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, nullptr, ::GetCurrentThreadId());
-  HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style),
+  HHOOK hook = ::SetWindowsHookEx(WH_CBT, AfxCbtFilterHook, nullptr, ::GetCurrentThreadId());
+  HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style),
                                 cs.x, cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
                                 cs.lpCreateParams);
   if (hook) ::UnhookWindowsHookEx(hook);
@@ -192,7 +201,7 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   DWORD style = GetStyle();
   DWORD newStyle = (style & ~dwRemove) | dwAdd;
   if (style == newStyle) return FALSE;
-  ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(newStyle));
+  ::SetWindowLong(m_hWnd, GWL_STYLE, static_cast<LONG>(newStyle));
   if (nFlags)
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
@@ -213,8 +222,8 @@ CWnd* CWnd::GetTopLevelParent() const {
 }
 
 void CWnd::GetWindowText(CString& rString) const {
-  int length = ::GetWindowTextLengthA(m_hWnd);
-  ::GetWindowTextA(m_hWnd, rString.GetBuffer(length + 1), length + 1);
+  int length = ::GetWindowTextLength(m_hWnd);
+  ::GetWindowText(m_hWnd, rString.GetBuffer(length + 1), length + 1);
   rString.ReleaseBuffer();
 }
 
@@ -233,7 +242,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
         p->WindowProc(message, wParam, lParam);
       }
     } else {
-      ::SendMessageA(child, message, wParam, lParam);
+      ::SendMessage(child, message, wParam, lParam);
     }
     if (bDeep) {
       CWnd wrapper;
@@ -245,22 +254,34 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
   }
 }
 
+// A child is centred in its parent's client area.  A top-level window is
+// centred over its owner (or pAlternateOwner) when that window is visible
+// and not minimised, otherwise over the work area of its monitor, and kept
+// inside that work area.
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
-  HWND hCenter = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
-  if (!hCenter && (GetStyle() & WS_CHILD)) hCenter = ::GetParent(m_hWnd);
-  CRect area;
-  if (hCenter && !(GetStyle() & WS_CHILD)) {
-    ::GetWindowRect(hCenter, &area);
-  } else if (hCenter) {
-    ::GetClientRect(hCenter, &area);
+  const bool child = (GetStyle() & WS_CHILD) != 0;
+  HWND hCenter = pAlternateOwner ? pAlternateOwner->m_hWnd
+                                 : child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+  CRect area, around;
+  if (child) {
+    ::GetClientRect(::GetParent(m_hWnd), &area);
+    around = area;
   } else {
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    if (hCenter && (!::IsWindowVisible(hCenter) || ::IsIconic(hCenter))) hCenter = nullptr;
+    MONITORINFO monitor = {sizeof(monitor)};
+    ::GetMonitorInfo(::MonitorFromWindow(hCenter ? hCenter : m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    area = monitor.rcWork;
+    if (hCenter) ::GetWindowRect(hCenter, &around);
+    else around = area;
   }
   CRect rc;
   GetWindowRect(&rc);
-  if (GetStyle() & WS_CHILD) ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&rc), 2);
-  int x = area.left + (area.Width() - rc.Width()) / 2;
-  int y = area.top + (area.Height() - rc.Height()) / 2;
+  int x = around.left + (around.Width() - rc.Width()) / 2;
+  int y = around.top + (around.Height() - rc.Height()) / 2;
+  if (!child) {
+    x = std::max(static_cast<int>(area.left), std::min(x, static_cast<int>(area.right) - rc.Width()));
+    y = std::max(static_cast<int>(area.top), std::min(y, static_cast<int>(area.bottom) - rc.Height()));
+  }
   ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -273,7 +294,7 @@ CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
-  return ::MessageBoxA(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppTitle(), nType);
+  return ::MessageBox(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppTitle(), nType);
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
@@ -284,7 +305,7 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
   if (!cs.lpszClass)
-    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
+    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   return TRUE;
 }
@@ -323,8 +344,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_pfnSuper) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
-  return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+  if (m_pfnSuper) return ::CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
+  return ::DefWindowProc(m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CWnd::Default() {
@@ -360,24 +381,24 @@ void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
-  static std::set<std::string> names;
-  char name[96];
-  std::snprintf(name, sizeof(name), "Zorv:%x:%p:%p:%p", nClassStyle, static_cast<void*>(hCursor),
-                static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
-  auto it = names.find(name);
+  static std::set<AfxTString> names;
+  CString name;
+  name.Format(_T("Zorv:%x:%p:%p:%p"), nClassStyle, static_cast<void*>(hCursor),
+              static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+  auto it = names.find(name.GetString());
   if (it != names.end()) return it->c_str();
-  WNDCLASSA wc = {};
+  WNDCLASS wc = {};
   HINSTANCE hInstance = AfxGetInstanceHandle();
-  if (!::GetClassInfoA(hInstance, name, &wc)) {
+  if (!::GetClassInfo(hInstance, name, &wc)) {
     wc = {};
     wc.style = nClassStyle;
-    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.lpfnWndProc = ::DefWindowProc;
     wc.hInstance = hInstance;
     wc.hIcon = hIcon;
     wc.hCursor = hCursor;
     wc.hbrBackground = hbrBackground;
     wc.lpszClassName = name;
-    if (!::RegisterClassA(&wc)) return nullptr;
+    if (!::RegisterClass(&wc)) return nullptr;
   }
-  return names.insert(name).first->c_str();
+  return names.insert(name.GetString()).first->c_str();
 }

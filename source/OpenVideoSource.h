@@ -14,7 +14,7 @@
 // way (the document returns FALSE, the main dialog ends with OnOK).
 #pragma once
 
-#include <windows.h>
+#include <afxwin.h>
 
 #include <functional>
 

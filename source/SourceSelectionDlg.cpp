@@ -32,7 +32,7 @@ BOOL CSourceSelectionDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 
     if (EnumerateBoards() == 0) {
-        MessageBox("No Varnek Board detected in the system", "Error", MB_OK);
+        MessageBox(_T("No Varnek Board detected in the system"), _T("Error"), MB_OK);
         m_boardIndex = -1;
         // Ends the dialog before it is ever shown; the lists below are still
         // filled, which is harmless.
@@ -62,7 +62,7 @@ int CSourceSelectionDlg::EnumerateBoards() {
         }
         char text[255];
         std::snprintf(text, sizeof text, BoardRowFormat(type), index);
-        m_boardCombo.AddString(text);
+        m_boardCombo.AddString(CString(text));
         m_boardCombo.SetItemData(index, static_cast<DWORD_PTR>(index));
         ZorvDeleteBoard(board);
         board = nullptr;
@@ -74,7 +74,7 @@ int CSourceSelectionDlg::EnumerateBoards() {
 void CSourceSelectionDlg::FillList(CComboBox& list, const SourceRow* rows, int count) {
     // The lists are unsorted: row i is the i-th string added.
     for (int i = 0; i < count; ++i) {
-        list.AddString(rows[i].text);
+        list.AddString(CString(rows[i].text));
         list.SetItemData(i, static_cast<DWORD_PTR>(static_cast<uint32_t>(rows[i].code)));
     }
 }

@@ -10,7 +10,8 @@
 // the dialog is on screen.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
+
 #include "source_lists.h"
 #include "source_resource.h"
 #include "zorv.h"

@@ -1,3 +1,5 @@
+#include "stdafx.h"
+
 #include "AboutDlg.h"
 
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}

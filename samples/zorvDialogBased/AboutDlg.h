@@ -1,7 +1,6 @@
 // AboutDlg.h - the About box, reached from the system menu.
 #pragma once
 
-#include "afxwin.h"
 #include "resource.h"
 
 class CAboutDlg : public CDialog {

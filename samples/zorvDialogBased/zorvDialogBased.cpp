@@ -1,3 +1,5 @@
+#include "stdafx.h"
+
 #include "zorvDialogBased.h"
 
 #include <commctrl.h>
@@ -20,7 +22,7 @@ BOOL CZorvDialogBasedApp::InitInstance() {
 
     CWinApp::InitInstance();
     AfxEnableControlContainer();
-    SetRegistryKey("Local AppWizard-Generated Applications");
+    SetRegistryKey(_T("Local AppWizard-Generated Applications"));
 
     CZorvDialogBasedDlg dlg;
     m_pMainWnd = &dlg;

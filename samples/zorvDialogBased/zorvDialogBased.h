@@ -1,7 +1,6 @@
 // zorvDialogBased.h - the application: runs the main dialog modally and ends.
 #pragma once
 
-#include "afxwin.h"
 #include "resource.h"
 
 class CZorvDialogBasedApp : public CWinApp {

@@ -1,3 +1,5 @@
+#include "stdafx.h"
+
 #include "zorvDialogBasedDlg.h"
 
 #include "AboutDlg.h"
@@ -142,11 +144,11 @@ void CZorvDialogBasedDlg::OnOkClicked() {
 }
 
 void CZorvDialogBasedDlg::OnSnapshotClicked() {
-    CFileDialog fileDlg(FALSE, "jpg", nullptr, OFN_OVERWRITEPROMPT, "JPEG File (*.jpg)|*.jpg||",
+    CFileDialog fileDlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
                         nullptr, 0, TRUE);
     if (fileDlg.DoModal() != IDOK) return;
     if (!m_hFrameMutex) return;  // no store, nothing to save
-    CString path = fileDlg.GetPathName();
+    CStringA path(fileDlg.GetPathName());  // the library takes an 8-bit path
     UseLatestSurface(m_hFrameMutex, m_latestSurface, [&path](const ZORV_SURFACE& surface) {
         ZorvSaveSurfaceToJpegFile(path, &surface, 75);
     });

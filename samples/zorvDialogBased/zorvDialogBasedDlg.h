@@ -7,7 +7,6 @@
 // control on the user-interface thread.
 #pragma once
 
-#include "afxwin.h"
 #include "resource.h"
 #include "zorv.h"
 

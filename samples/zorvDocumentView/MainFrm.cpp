@@ -1,4 +1,6 @@
 // MainFrm.cpp - the main frame and its status bar.
+#include "stdafx.h"
+
 #include "MainFrm.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)

@@ -1,9 +1,9 @@
 // zorvDocumentView.cpp - the application object and the About box.
-#include "zorvDocumentView.h"
+#include "stdafx.h"
 
 #include <commctrl.h>
 
-#include <new>
+#include "zorvDocumentView.h"
 
 #include "MainFrm.h"
 #include "resource.h"
@@ -34,13 +34,18 @@ BOOL CzorvDocumentViewApp::InitInstance() {
     }
     AfxEnableControlContainer();
 
-    SetRegistryKey("Local AppWizard-Generated Applications");
+    SetRegistryKey(_T("Local AppWizard-Generated Applications"));
     LoadStdProfileSettings(4);
 
-    CSingleDocTemplate* pDocTemplate = new (std::nothrow) CSingleDocTemplate(
-        IDR_MAINFRAME, RUNTIME_CLASS(CzorvDocumentViewDoc), RUNTIME_CLASS(CMainFrame),
-        RUNTIME_CLASS(CzorvDocumentViewView));
-    if (!pDocTemplate) return FALSE;
+    CSingleDocTemplate* pDocTemplate = nullptr;
+    try {
+        pDocTemplate = new CSingleDocTemplate(
+            IDR_MAINFRAME, RUNTIME_CLASS(CzorvDocumentViewDoc), RUNTIME_CLASS(CMainFrame),
+            RUNTIME_CLASS(CzorvDocumentViewView));
+    } catch (CMemoryException* e) {
+        e->Delete();
+        return FALSE;
+    }
     AddDocTemplate(pDocTemplate);
 
     // With no file named on the command line this is New, which runs the

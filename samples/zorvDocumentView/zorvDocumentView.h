@@ -5,7 +5,6 @@
 //   CAboutDlg             dialog 100
 #pragma once
 
-#include "afxwin.h"
 
 class CzorvDocumentViewApp : public CWinApp {
 public:

@@ -1,4 +1,6 @@
 // zorvDocumentViewDoc.cpp - the capture document.
+#include "stdafx.h"
+
 #include "zorvDocumentViewDoc.h"
 
 #include "latest_frame_store.h"
@@ -70,8 +72,8 @@ void CzorvDocumentViewDoc::SetViewScrollSizes(const ZORV_RESOLUTION& resolution)
     while (pos != nullptr) {
         CView* pView = GetNextView(pos);
         static_cast<CScrollView*>(pView)->SetScrollSizes(
-            MM_TEXT, CSize(resolution.width, resolution.height), sizeDefault,
-            sizeDefault);
+            MM_TEXT, CSize(resolution.width, resolution.height), CScrollView::sizeDefault,
+            CScrollView::sizeDefault);
     }
 }
 
@@ -91,10 +93,10 @@ void CzorvDocumentViewDoc::OnAcquisitionStart() { ZorvStartVideoChannel(m_channe
 void CzorvDocumentViewDoc::OnAcquisitionStop() { ZorvStopVideoChannel(m_channel); }
 
 void CzorvDocumentViewDoc::OnAcquisitionTakeSnapshot() {
-    CFileDialog dlg(FALSE, "jpg", nullptr, OFN_OVERWRITEPROMPT, "JPEG File (*.jpg)|*.jpg||",
+    CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
                     nullptr, 0, TRUE);
     if (dlg.DoModal() != IDOK) return;
-    CString path = dlg.GetPathName();
+    CStringA path(dlg.GetPathName());  // the library takes an 8-bit path
     // The frame saved is the one in the store once the mutex is held; a
     // failed save is not reported.
     UseLatestSurface(m_hFrameMutex, m_latestSurface, [&](const ZORV_SURFACE& surface) {

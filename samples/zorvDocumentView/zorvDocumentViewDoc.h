@@ -8,7 +8,6 @@
 
 #include <atomic>
 
-#include "afxwin.h"
 #include "zorv.h"
 
 class CzorvDocumentViewDoc : public CDocument {

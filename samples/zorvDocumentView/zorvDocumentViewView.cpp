@@ -1,4 +1,6 @@
 // zorvDocumentViewView.cpp - the capture view.
+#include "stdafx.h"
+
 #include "zorvDocumentViewView.h"
 
 #include "latest_frame_store.h"

@@ -5,8 +5,9 @@
 // through the window handle the view registers while its window exists, so a
 // surface arriving while the view is being destroyed (or before it exists) is
 // dropped without touching any window.
+#include "stdafx.h"
+
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstring>
 #include <memory>

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "afxadv.h"
+#include "afxext.h"
 #include "test_resources.h"
 #include "window_driver.h"
 
@@ -280,7 +282,7 @@ TEST_F(DocView, SaveOfUntitledDocumentWritesEmptyFileAndRenames) {
   ASSERT_TRUE(::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;
   EXPECT_EQ(0u, data.nFileSizeLow);
   EXPECT_EQ(CString("zorv_fw_saved"), m_doc->GetTitle());
-  EXPECT_EQ(0, m_doc->GetPathName().CompareNoCase(path.c_str())) << m_doc->GetPathName().str();
+  EXPECT_EQ(0, m_doc->GetPathName().CompareNoCase(path.c_str())) << CStringA(m_doc->GetPathName()).GetString();
   EXPECT_EQ(CString("zorv_fw_saved - FrameTest"), Caption());
   EXPECT_EQ(0, (*m_app->m_pRecentFileList)[0].CompareNoCase(path.c_str()));
 
@@ -478,10 +480,10 @@ struct ScrollSizeCase {
 TEST_F(DocView, ScrollSizesDefaultToTenthsOfTotalAndPage) {
   ASSERT_NO_FATAL_FAILURE(StartUp());
   const ScrollSizeCase cases[] = {
-      {"PAL frame", CSize(720, 576), sizeDefault, sizeDefault, CSize(72, 57), CSize(7, 5)},
-      {"1080p", CSize(1920, 1080), sizeDefault, sizeDefault, CSize(192, 108), CSize(19, 10)},
-      {"tiny", CSize(5, 9), sizeDefault, sizeDefault, CSize(0, 0), CSize(0, 0)},
-      {"page given", CSize(720, 576), CSize(100, 50), sizeDefault, CSize(100, 50), CSize(10, 5)},
+      {"PAL frame", CSize(720, 576), CScrollView::sizeDefault, CScrollView::sizeDefault, CSize(72, 57), CSize(7, 5)},
+      {"1080p", CSize(1920, 1080), CScrollView::sizeDefault, CScrollView::sizeDefault, CSize(192, 108), CSize(19, 10)},
+      {"tiny", CSize(5, 9), CScrollView::sizeDefault, CScrollView::sizeDefault, CSize(0, 0), CSize(0, 0)},
+      {"page given", CSize(720, 576), CSize(100, 50), CScrollView::sizeDefault, CSize(100, 50), CSize(10, 5)},
       {"one axis given", CSize(720, 576), CSize(0, 50), CSize(3, 0), CSize(72, 50), CSize(3, 5)},
   };
   for (const ScrollSizeCase& c : cases) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "afxdlgs.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(FileDialogFilter, ParsesPairsUpToTheDoubleBar) {
   for (const FilterCase& c : cases) {
     std::vector<AFX_FILTER_ENTRY> parsed = AfxParseFileFilter(c.filter);
     std::vector<std::pair<std::string, std::string>> actual;
-    for (const AFX_FILTER_ENTRY& e : parsed) actual.emplace_back(e.name.str(), e.pattern.str());
+    for (const AFX_FILTER_ENTRY& e : parsed) actual.emplace_back(CStringA(e.name).GetString(), CStringA(e.pattern).GetString());
     EXPECT_EQ(c.expected, actual) << c.id;
     std::string ofn = AfxMakeOfnFilter(parsed);
     for (char& ch : ofn)
@@ -121,7 +122,7 @@ TEST(FileDialog, DrivenByTimer) {
     ::KillTimer(nullptr, timer);
     EXPECT_EQ(c.expected, result) << c.id;
     EXPECT_EQ(c.vista, dlg.UsedVistaStyle()) << c.id;
-    std::string path = dlg.GetPathName().str();
+    std::string path = CStringA(dlg.GetPathName()).GetString();
     std::string end = c.pathEnd;
     if (c.expected == IDOK) {
       ASSERT_GE(path.size(), end.size()) << c.id << " path " << path;
