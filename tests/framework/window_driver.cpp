@@ -9,6 +9,7 @@ Mode g_mode = Mode::kNone;
 std::string g_typedName;
 std::string g_lastText;
 std::string g_lastCaption;
+HICON g_lastIcon = nullptr;
 int g_messageBoxes = 0;
 UINT_PTR g_timer = 0;
 bool g_done = false;
@@ -29,6 +30,25 @@ HWND FirstChildOfClass(HWND parent, const char* cls) {
   std::pair<const char*, HWND> wanted(cls, nullptr);
   ::EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&wanted));
   return wanted.second;
+}
+
+// The icon a message box shows: its static control with SS_ICON, if any.
+HICON IconOf(HWND box) {
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    ::GetClassNameA(child, cls, sizeof(cls));
+    if (lstrcmpiA(cls, "Static") == 0 && (::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        ::IsWindowVisible(child))
+      return reinterpret_cast<HICON>(::SendMessageA(child, STM_GETICON, 0, 0));
+  }
+  return nullptr;
+}
+
+// The button that answers a message box: OK, else Cancel, else No.
+int AnswerButton(HWND box) {
+  if (::GetDlgItem(box, IDOK)) return IDOK;
+  if (::GetDlgItem(box, IDCANCEL)) return IDCANCEL;
+  return IDNO;
 }
 
 void Press(HWND hWnd, int id) {
@@ -54,8 +74,9 @@ BOOL CALLBACK Work(HWND hWnd, LPARAM) {
     char caption[256] = {};
     ::GetWindowTextA(hWnd, caption, sizeof(caption));
     g_lastCaption = caption;
+    g_lastIcon = IconOf(hWnd);
     ++g_messageBoxes;
-    Press(hWnd, IDOK);
+    Press(hWnd, AnswerButton(hWnd));
     g_done = true;
     return FALSE;
   }
@@ -105,6 +126,7 @@ void Disarm() {
 
 const std::string& LastMessageText() { return g_lastText; }
 const std::string& LastMessageCaption() { return g_lastCaption; }
+HICON LastMessageIcon() { return g_lastIcon; }
 int MessageBoxCount() { return g_messageBoxes; }
 int AnswerCount() { return g_answers; }
 

@@ -22,6 +22,9 @@ void Disarm();
 const std::string& LastMessageText();
 // Caption of the last message box answered.
 const std::string& LastMessageCaption();
+// The icon the last message box answered showed (null: none).  A box
+// without an OK button is answered with Cancel, or else No.
+HICON LastMessageIcon();
 int MessageBoxCount();
 // Modal windows answered since the start (file dialogs and message boxes).
 int AnswerCount();
