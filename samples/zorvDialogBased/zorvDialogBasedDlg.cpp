@@ -4,6 +4,7 @@
 
 #include "AboutDlg.h"
 #include "OpenVideoSource.h"
+#include "VideoChannelOwner.h"
 #include "latest_frame_store.h"
 #include "minimized_icon.h"
 #include "surface_display.h"
@@ -40,16 +41,7 @@ void CZorvDialogBasedDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PICTURE, m_pictureCtrl);
 }
 
-void CZorvDialogBasedDlg::CloseVideoChannel() {
-    if (m_channel) {
-        ZorvStopVideoChannel(m_channel);
-        ZorvDeleteVideoChannel(m_channel);
-        m_channel = nullptr;
-    }
-    // No callback runs once the channel is deleted, and every other user of
-    // the store is on this thread: no lock needed.
-    FreeSurfacePlanes(&m_latestSurface);
-}
+void CZorvDialogBasedDlg::CloseVideoChannel() { CloseChannelAndStore(m_channel, m_latestSurface); }
 
 BOOL CZorvDialogBasedDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -143,16 +135,7 @@ void CZorvDialogBasedDlg::OnOkClicked() {
     CDialog::OnOK();
 }
 
-void CZorvDialogBasedDlg::OnSnapshotClicked() {
-    CFileDialog fileDlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
-                        nullptr, 0, TRUE);
-    if (fileDlg.DoModal() != IDOK) return;
-    if (!m_hFrameMutex) return;  // no store, nothing to save
-    CStringA path(fileDlg.GetPathName());  // the library takes an 8-bit path
-    UseLatestSurface(m_hFrameMutex, m_latestSurface, [&path](const ZORV_SURFACE& surface) {
-        ZorvSaveSurfaceToJpegFile(path, &surface, 75);
-    });
-}
+void CZorvDialogBasedDlg::OnSnapshotClicked() { SaveSnapshotAs(m_hFrameMutex, m_latestSurface); }
 
 void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
     auto* dlg = static_cast<CZorvDialogBasedDlg*>(info->context);

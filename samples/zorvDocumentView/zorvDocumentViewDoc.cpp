@@ -5,6 +5,7 @@
 
 #include "latest_frame_store.h"
 #include "OpenVideoSource.h"
+#include "VideoChannelOwner.h"
 #include "resource.h"
 
 IMPLEMENT_DYNCREATE(CzorvDocumentViewDoc, CDocument)
@@ -77,32 +78,13 @@ void CzorvDocumentViewDoc::SetViewScrollSizes(const ZORV_RESOLUTION& resolution)
     }
 }
 
-void CzorvDocumentViewDoc::CloseVideoChannel() {
-    if (m_channel) {
-        ZorvStopVideoChannel(m_channel);
-        ZorvDeleteVideoChannel(m_channel);
-        m_channel = nullptr;
-    }
-    // No lock: the library makes no callback once the delete has returned,
-    // and painting and the snapshot run on this thread.
-    FreeSurfacePlanes(&m_latestSurface);
-}
+void CzorvDocumentViewDoc::CloseVideoChannel() { CloseChannelAndStore(m_channel, m_latestSurface); }
 
 void CzorvDocumentViewDoc::OnAcquisitionStart() { ZorvStartVideoChannel(m_channel); }
 
 void CzorvDocumentViewDoc::OnAcquisitionStop() { ZorvStopVideoChannel(m_channel); }
 
-void CzorvDocumentViewDoc::OnAcquisitionTakeSnapshot() {
-    CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
-                    nullptr, 0, TRUE);
-    if (dlg.DoModal() != IDOK) return;
-    CStringA path(dlg.GetPathName());  // the library takes an 8-bit path
-    // The frame saved is the one in the store once the mutex is held; a
-    // failed save is not reported.
-    UseLatestSurface(m_hFrameMutex, m_latestSurface, [&](const ZORV_SURFACE& surface) {
-        ZorvSaveSurfaceToJpegFile(path, &surface, 75);
-    });
-}
+void CzorvDocumentViewDoc::OnAcquisitionTakeSnapshot() { SaveSnapshotAs(m_hFrameMutex, m_latestSurface); }
 
 void ZORV_CALL CzorvDocumentViewDoc::VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
     CzorvDocumentViewDoc* pDoc = static_cast<CzorvDocumentViewDoc*>(info->context);

@@ -1,0 +1,23 @@
+// VideoChannelOwner.h - the steps that both viewers' owner objects (the
+// capture document and the main dialog) take alike on the channel and the
+// latest-frame store they hold.
+//
+//   CloseChannelAndStore  stops and deletes the channel if there is one,
+//                         sets it to none and frees the store's planes
+//   SaveSnapshotAs        asks for a JPEG file name in the Save As dialog
+//                         and saves the stored surface at quality 75
+#pragma once
+
+#include <afxwin.h>
+
+#include "zorv.h"
+
+void CloseChannelAndStore(ZORV_CHANNEL& channel, ZORV_SURFACE& store);
+
+// The file dialog: default extension "jpg", OFN_OVERWRITEPROMPT only, the
+// one filter "JPEG File (*.jpg)|*.jpg||", no parent, the newer look.  After
+// OK it waits for the frame mutex without limit and, when the store holds
+// a frame, hands it to ZorvSaveSurfaceToJpegFile (status ignored).  Cancel,
+// a failed wait or an empty store write nothing; with no mutex (its
+// creation failed) there is no store and nothing is saved.
+void SaveSnapshotAs(HANDLE hFrameMutex, const ZORV_SURFACE& store);
