@@ -95,3 +95,13 @@ zorv_build_host() {
   fi
   cmake --build "$ZORV_HOST_BUILD" >&2
 }
+
+# The fuzz targets (preset host-fuzz: clang, libFuzzer, ASan, UBSan).
+ZORV_FUZZ_BUILD="${ZORV_FUZZ_BUILD_DIR:-$ZORV_ROOT/build/host-fuzz}"
+
+zorv_build_fuzz() {
+  if [ ! -f "$ZORV_FUZZ_BUILD/build.ninja" ]; then
+    cmake --preset host-fuzz -S "$ZORV_ROOT" -B "$ZORV_FUZZ_BUILD" >&2 || return 1
+  fi
+  cmake --build "$ZORV_FUZZ_BUILD" >&2
+}
