@@ -76,5 +76,6 @@ struct KernelChoice {
     uint32_t mask;
 };
 std::vector<KernelChoice> AvailableKernelChoices();
+std::vector<KernelChoice> KnownKernelChoices();  // every one built, available or not
 
 }  // namespace zorv::render

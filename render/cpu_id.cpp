@@ -62,13 +62,16 @@ uint32_t ActiveCpuFeatures() { return DetectedCpuFeatures() & g_mask.load(std::m
 
 void SetCpuMask(uint32_t mask) { g_mask.store(mask, std::memory_order_relaxed); }
 
+std::vector<KernelChoice> KnownKernelChoices() {
+    return {{"scalar", 0u},
+            {"sse2", kCpuSse2},
+            {"avx2", kCpuSse2 | kCpuAvx2},
+            {"avx512", kCpuSse2 | kCpuAvx2 | kCpuAvx512}};
+}
+
 std::vector<KernelChoice> AvailableKernelChoices() {
-    const KernelChoice all[] = {{"scalar", 0u},
-                                {"sse2", kCpuSse2},
-                                {"avx2", kCpuSse2 | kCpuAvx2},
-                                {"avx512", kCpuSse2 | kCpuAvx2 | kCpuAvx512}};
     std::vector<KernelChoice> found;
-    for (const KernelChoice& choice : all)
+    for (const KernelChoice& choice : KnownKernelChoices())
         if ((DetectedCpuFeatures() & choice.mask) == choice.mask) found.push_back(choice);
     return found;
 }

@@ -61,7 +61,7 @@ void FreeSurfacePlanes(ZORV_SURFACE* store) {
     }
 }
 
-bool StoreSurfaceFromCallback(HANDLE hFrameMutex, ZORV_SURFACE* store,
+bool StoreSurfaceFromCallback(zorv::render::MutexHandle hFrameMutex, ZORV_SURFACE* store,
                               const ZORV_SURFACE* source) noexcept {
     zorv::render::FrameLock lock(hFrameMutex, 0);
     return lock.Held() && CopySurface(store, source);

@@ -19,14 +19,15 @@
 //
 // The frame mutex is an unnamed Win32 mutex owned by the viewer.  Only a wait
 // returning WAIT_OBJECT_0 holds it; every successful wait is released once on
-// every path; no other lock is taken meanwhile.
+// every path; no other lock is taken meanwhile.  The mutex is a Win32
+// HANDLE, waited for and released through render_platform.h, so this code
+// also builds natively (fuzz targets).
 #pragma once
-
-#include <windows.h>
 
 #include <new>
 #include <utility>
 
+#include "render_platform.h"
 #include "zorv.h"
 
 // Copies the 64-byte record and the bytes of every plane the source has
@@ -45,17 +46,17 @@ namespace zorv::render {
 // Holds the frame mutex for one scope if the wait succeeds.
 class FrameLock {
 public:
-    FrameLock(HANDLE mutex, DWORD timeout)
-        : m_hMutex(mutex), m_held(WaitForSingleObject(mutex, timeout) == WAIT_OBJECT_0) {}
+    FrameLock(MutexHandle mutex, uint32_t timeoutMs)
+        : m_hMutex(mutex), m_held(AcquireMutex(mutex, timeoutMs)) {}
     ~FrameLock() {
-        if (m_held) ReleaseMutex(m_hMutex);
+        if (m_held) ReleaseAcquiredMutex(m_hMutex);
     }
     FrameLock(const FrameLock&) = delete;
     FrameLock& operator=(const FrameLock&) = delete;
     bool Held() const { return m_held; }
 
 private:
-    HANDLE m_hMutex;
+    MutexHandle m_hMutex;
     bool m_held;
 };
 
@@ -65,7 +66,7 @@ private:
 // surface and releases.  Returns true when a new picture is in the store and
 // the caller should now (after the release) invalidate its window; false when
 // the mutex was busy or the copy was dropped.  Never throws.
-bool StoreSurfaceFromCallback(HANDLE hFrameMutex, ZORV_SURFACE* store,
+bool StoreSurfaceFromCallback(zorv::render::MutexHandle hFrameMutex, ZORV_SURFACE* store,
                               const ZORV_SURFACE* source) noexcept;
 
 // Painting (user-interface thread): time-out 0.  Calls draw(const
@@ -74,7 +75,7 @@ bool StoreSurfaceFromCallback(HANDLE hFrameMutex, ZORV_SURFACE* store,
 // draws nothing.  Returns whether the wait succeeded; the dialog viewer
 // returns without ending its paint cycle when it did not.
 template <class Draw>
-bool PaintLatestSurface(HANDLE hFrameMutex, const ZORV_SURFACE& store, Draw&& draw) {
+bool PaintLatestSurface(zorv::render::MutexHandle hFrameMutex, const ZORV_SURFACE& store, Draw&& draw) {
     zorv::render::FrameLock lock(hFrameMutex, 0);
     if (!lock.Held()) return false;
     if (store.planes[0] != nullptr) {
@@ -91,8 +92,8 @@ bool PaintLatestSurface(HANDLE hFrameMutex, const ZORV_SURFACE& store, Draw&& dr
 // calls use(const ZORV_SURFACE&) with the store when it is not empty, then
 // releases (also if use throws).  Returns whether use was called.
 template <class Use>
-bool UseLatestSurface(HANDLE hFrameMutex, const ZORV_SURFACE& store, Use&& use) {
-    zorv::render::FrameLock lock(hFrameMutex, INFINITE);
+bool UseLatestSurface(zorv::render::MutexHandle hFrameMutex, const ZORV_SURFACE& store, Use&& use) {
+    zorv::render::FrameLock lock(hFrameMutex, zorv::render::kWaitForever);
     if (!lock.Held() || store.planes[0] == nullptr) return false;
     std::forward<Use>(use)(store);
     return true;

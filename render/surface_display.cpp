@@ -39,12 +39,15 @@ bool PlanesCover(const ZORV_SURFACE& surface, const PlaneNeeds& needs) {
 }  // namespace
 
 size_t PixelBufferBytes(int32_t width, int32_t height) {
-    const uint32_t pixels = uint32_t(width) * uint32_t(height);
+    // A negative side is no picture: it gets the impossible size too, so
+    // that such a surface fails like any other too large to hold (and no
+    // copy of 2^31 lines of a zero-width picture is ever asked for).
+    if (width < 0 || height < 0) return SIZE_MAX;
     // The 32-bit product must be the true one too: a picture of 65536 x
     // 65537 would otherwise wrap to a small buffer that the YV12 converter
     // then overruns.
-    if (pixels >= 0x40000000u || int64_t(pixels) != int64_t(width) * int64_t(height))
-        return SIZE_MAX;
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    if (pixels >= 0x40000000u) return SIZE_MAX;
     return size_t(pixels) * 4;
 }
 
@@ -56,13 +59,16 @@ SurfaceDisplayPlan PlanSurfaceDisplay(const ZORV_SURFACE& surface, bool yv12, ui
     SurfaceDisplayPlan plan{};
     plan.bufferBytes = PixelBufferBytes(surface.width, surface.height);
 
-    BITMAPINFOHEADER& h = plan.header;
-    h.biSize = sizeof(BITMAPINFOHEADER);
+    DibHeader& h = plan.header;
+    h.biSize = sizeof(DibHeader);
     h.biWidth = surface.width;
-    h.biHeight = -surface.height;  // top-down: the first line in memory is the top one
+    // Top-down: the first line in memory is the top one.  Negated in
+    // unsigned arithmetic, as -INT32_MIN has no int32 value (such a surface
+    // is never drawn: its buffer request fails).
+    h.biHeight = int32_t(0u - uint32_t(surface.height));
     h.biPlanes = 1;
     h.biBitCount = 32;
-    h.biCompression = BI_RGB;
+    h.biCompression = kBiRgb;
 
     DibCopyArgs& c = plan.copy;
     c.destX = destX;
@@ -72,10 +78,10 @@ SurfaceDisplayPlan PlanSurfaceDisplay(const ZORV_SURFACE& surface, bool yv12, ui
     c.srcX = 0;
     // Negative when the drawn height exceeds the picture's: the copy then
     // puts the whole picture at the top of the drawn area.
-    c.srcY = int(int64_t(surface.height) - int64_t(drawnHeight));
+    c.srcY = int32_t(uint32_t(surface.height) - drawnHeight);
     c.startScan = 0;
-    c.scanLines = UINT(surface.height);
-    c.colorUse = DIB_RGB_COLORS;
+    c.scanLines = uint32_t(surface.height);
+    c.colorUse = kDibRgbColors;
 
     plan.planesCover = PlanesCover(surface, yv12 ? Yv12PlaneNeeds(surface.width, surface.height)
                                                  : YuyvPlaneNeeds(surface.width, surface.height));
@@ -84,7 +90,7 @@ SurfaceDisplayPlan PlanSurfaceDisplay(const ZORV_SURFACE& surface, bool yv12, ui
 
 }  // namespace zorv::render
 
-void DisplaySurface(HWND window, const ZORV_SURFACE* surface, bool yv12, uint32_t drawWidth,
+void DisplaySurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, bool yv12, uint32_t drawWidth,
                     uint32_t drawHeight, int32_t destX, int32_t destY) {
     if (window == nullptr) return;
     const zorv::render::SurfaceDisplayPlan plan =
@@ -99,16 +105,10 @@ void DisplaySurface(HWND window, const ZORV_SURFACE* surface, bool yv12, uint32_
     else
         ConvertYUYVToRGB32(surface->width, surface->height, surface->planes[0], pixels);
 
-    BITMAPINFO info{};
-    info.bmiHeader = plan.header;
-    const zorv::render::DibCopyArgs& c = plan.copy;
-    HDC dc = GetDC(window);
-    SetDIBitsToDevice(dc, c.destX, c.destY, c.width, c.height, c.srcX, c.srcY, c.startScan,
-                      c.scanLines, pixels, &info, c.colorUse);
-    ReleaseDC(window, dc);
+    zorv::render::CopyDibToWindow(window, plan.copy, pixels, plan.header);
 }
 
-void DrawSurface(HWND window, const ZORV_SURFACE* surface, uint32_t drawWidth, uint32_t drawHeight,
+void DrawSurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, uint32_t drawWidth, uint32_t drawHeight,
                  int32_t destX, int32_t destY) {
     switch (surface->format) {
     case ZORV_FORMAT_YUYV:
@@ -122,10 +122,10 @@ void DrawSurface(HWND window, const ZORV_SURFACE* surface, uint32_t drawWidth, u
     }
 }
 
-void DisplayYUYVSurface(HWND window, const ZORV_SURFACE* surface) {
+void DisplayYUYVSurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface) {
     DisplaySurface(window, surface, false);
 }
 
-void DisplayYV12Surface(HWND window, const ZORV_SURFACE* surface) {
+void DisplayYV12Surface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface) {
     DisplaySurface(window, surface, true);
 }

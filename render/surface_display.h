@@ -16,37 +16,31 @@
 // bytes, so the allocation fails: std::bad_alloc escapes from these calls
 // and the caller decides (skip the picture, draw nothing).  A surface whose
 // planes are null or smaller (sizes[]) than the layout the converter reads
-// is not converted or drawn (see zorv::render::YuyvPlaneNeeds).
+// is not converted or drawn (see zorv::render::YuyvPlaneNeeds).  A negative
+// width or height describes no picture and also requests SIZE_MAX bytes.
+//
+// The window handle is an HWND on Windows; the few Win32 calls go through
+// render_platform.h, so this code also builds natively (fuzz targets).
 #pragma once
-
-#include <windows.h>
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "render_platform.h"
 #include "zorv.h"
 
-void DrawSurface(HWND window, const ZORV_SURFACE* surface, uint32_t drawWidth = 0,
+void DrawSurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, uint32_t drawWidth = 0,
                  uint32_t drawHeight = 0, int32_t destX = 0, int32_t destY = 0);
-void DisplaySurface(HWND window, const ZORV_SURFACE* surface, bool yv12, uint32_t drawWidth = 0,
+void DisplaySurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, bool yv12, uint32_t drawWidth = 0,
                     uint32_t drawHeight = 0, int32_t destX = 0, int32_t destY = 0);
-void DisplayYUYVSurface(HWND window, const ZORV_SURFACE* surface);
-void DisplayYV12Surface(HWND window, const ZORV_SURFACE* surface);
+void DisplayYUYVSurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface);
+void DisplayYV12Surface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface);
 
 namespace zorv::render {
 
-// Arguments of SetDIBitsToDevice after the device context, in its order.
-struct DibCopyArgs {
-    int destX, destY;
-    DWORD width, height;  // the drawn size
-    int srcX, srcY;       // srcY = surface height - drawn height (may be < 0)
-    UINT startScan, scanLines;
-    UINT colorUse;        // DIB_RGB_COLORS
-};
-
 struct SurfaceDisplayPlan {
     size_t bufferBytes;        // SIZE_MAX when the picture cannot be held
-    BITMAPINFOHEADER header;   // top-down 32-bit, no colour table
+    DibHeader header;          // top-down 32-bit, no colour table
     DibCopyArgs copy;
     bool planesCover;          // planes non-null and sizes[] large enough
 };

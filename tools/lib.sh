@@ -30,7 +30,7 @@ zorv_ensure_prefix() {
   export WINEARCH=win32
   export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
   export WINEDEBUG="${WINEDEBUG:--all}"
-  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  [ -f "$WINEPREFIX/system.reg" ] && zorv_crash_dialog_off && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
@@ -38,6 +38,21 @@ zorv_ensure_prefix() {
       zorv_say "creating Wine prefix $WINEPREFIX"
       wineboot -i >/dev/null 2>&1 </dev/null
       wineserver -w
+    fi
+  ) 9>"$WINEPREFIX.lock"
+  zorv_crash_dialog_off
+}
+
+# Wine's crash dialog off: a crashing program then gets the debugger's
+# backtrace and ends, instead of waiting for a click until its test times
+# out.  Set once per prefix (the marker saves a Wine start on every call).
+zorv_crash_dialog_off() {
+  [ -f "$WINEPREFIX/.zorv-crash-dialog-off" ] && return 0
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.zorv-crash-dialog-off" ]; then
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        >/dev/null 2>&1 </dev/null && touch "$WINEPREFIX/.zorv-crash-dialog-off"
     fi
   ) 9>"$WINEPREFIX.lock"
 }
@@ -94,4 +109,14 @@ zorv_build_host() {
     cmake --preset host -S "$ZORV_ROOT" -B "$ZORV_HOST_BUILD" >&2 || return 1
   fi
   cmake --build "$ZORV_HOST_BUILD" >&2
+}
+
+# The fuzz targets (preset host-fuzz: clang, libFuzzer, ASan, UBSan).
+ZORV_FUZZ_BUILD="${ZORV_FUZZ_BUILD_DIR:-$ZORV_ROOT/build/host-fuzz}"
+
+zorv_build_fuzz() {
+  if [ ! -f "$ZORV_FUZZ_BUILD/build.ninja" ]; then
+    cmake --preset host-fuzz -S "$ZORV_ROOT" -B "$ZORV_FUZZ_BUILD" >&2 || return 1
+  fi
+  cmake --build "$ZORV_FUZZ_BUILD" >&2
 }

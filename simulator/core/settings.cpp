@@ -1,8 +1,5 @@
 #include "settings.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
 #include "zorv.h"
 
@@ -24,13 +21,42 @@ std::vector<std::string> SplitList(const std::string& text) {
     return items;
 }
 
-// A whole-string integer in [lo, hi]; decimal, or hex with 0x.
+// Above every range a caller asks for: longer numbers stop growing here, so
+// no count of digits overflows.
+constexpr unsigned long long kTooLarge = 1ull << 40;
+
+// A run of digits in `base` (10 or 16); false when empty or any character
+// is not such a digit.
+bool ParseDigits(const std::string& digits, int base, long long* value) {
+    if (digits.empty()) return false;
+    unsigned long long v = 0;
+    for (char c : digits) {
+        unsigned d;
+        if (c >= '0' && c <= '9') d = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
+        else return false;
+        v = v >= kTooLarge ? kTooLarge : v * unsigned(base) + d;
+    }
+    *value = (long long)v;
+    return true;
+}
+
+// A whole-string integer in [lo, hi]: decimal digits (a leading zero is
+// still decimal: "010" is ten), "-" and decimal digits for a negative
+// number, or "0x" and hex digits.  No sign on hex, no "+", no "-0", no
+// blanks: anything else is malformed, never read as far as it goes.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long* value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    long long v = 0;
+    if (text.compare(0, 2, "0x") == 0) {
+        if (!ParseDigits(text.substr(2), 16, &v)) return false;
+    } else if (text.compare(0, 1, "-") == 0) {
+        if (!ParseDigits(text.substr(1), 10, &v) || v == 0) return false;
+        v = -v;
+    } else if (!ParseDigits(text, 10, &v)) {
+        return false;
+    }
+    if (v < lo || v > hi) return false;
     *value = v;
     return true;
 }

@@ -71,10 +71,22 @@ TEST(DocumentCallback, ConstructionLeavesTheStoreEmptyWithAMutex) {
     EXPECT_NE(doc->m_hFrameMutex, nullptr);
 }
 
+// A surface without a context reaches no document: one that exists, with
+// its view registered, keeps its store empty and its view untouched, and
+// the library's bytes stay as they were.
 TEST(DocumentCallback, NullContextDoesNothing) {
+    DocumentPtr doc = NewDocument();
+    ViewWindow view;
+    doc->SetViewWindow(view.Handle());
     Surface surface(0x40, 1);
     surface.info.context = nullptr;
-    CzorvDocumentViewDoc::VideoCallback(&surface.info);  // must not crash
+    const std::vector<uint8_t> before = surface.bytes;
+
+    CzorvDocumentViewDoc::VideoCallback(&surface.info);
+
+    EXPECT_EQ(doc->m_latestSurface.planes[0], nullptr);
+    EXPECT_FALSE(view.Invalidated());
+    EXPECT_EQ(surface.bytes, before);
 }
 
 // id, view window registered, mutex held by another thread, surface stored, view invalidated

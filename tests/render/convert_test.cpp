@@ -4,16 +4,19 @@
 // end at an inaccessible page and outputs fenced by sentinel words.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "conversion_oracle.h"
 #include "convert.h"
 #include "cpu_variants.h"
 #include "guarded_buffer.h"
+#include "row.h"
 
 namespace {
 
@@ -318,5 +321,80 @@ TEST(ConvertCpu, ScalarSwitchAndDetection) {
     zorv::render::SetCpuMask(zorv::render::kCpuAll);
     EXPECT_EQ(zorv::render::ActiveCpuFeatures(), zorv::render::DetectedCpuFeatures());
 }
+
+// ---- Which kernels this processor tests -------------------------------------
+
+namespace coverage {
+
+using zorv::render::KnownKernelChoices;
+
+// A kernel's instruction set as the processor reports it through the
+// compiler's own cpu model (which also asks the OS for the register state),
+// independent of the detection under test; and the rows that kernel's mask
+// must select.
+struct KernelIsa {
+    const char* name;
+    bool (*cpuHas)();
+    zorv::render::YuyvRowFn yuyv;
+    zorv::render::Yv12RowFn yv12;
+};
+
+#if defined(ZORV_ROW_X86)
+const KernelIsa kKernelIsas[] = {
+    {"scalar", [] { return true; }, zorv::render::YuyvToArgbRow_C, zorv::render::Yv12ToArgbRow_C},
+    {"sse2", [] { return bool(__builtin_cpu_supports("sse2")); }, zorv::render::YuyvToArgbRow_Any_SSE2,
+     zorv::render::Yv12ToArgbRow_Any_SSE2},
+    {"avx2", [] { return bool(__builtin_cpu_supports("avx2")); }, zorv::render::YuyvToArgbRow_Any_AVX2,
+     zorv::render::Yv12ToArgbRow_Any_AVX2},
+    {"avx512",
+     [] {
+         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                __builtin_cpu_supports("avx512vnni");
+     },
+     zorv::render::YuyvToArgbRow_Any_AVX512, zorv::render::Yv12ToArgbRow_Any_AVX512},
+};
+#else
+const KernelIsa kKernelIsas[] = {
+    {"scalar", [] { return true; }, zorv::render::YuyvToArgbRow_C, zorv::render::Yv12ToArgbRow_C},
+};
+#endif
+
+const KernelIsa* IsaOf(const char* name) {
+    for (const KernelIsa& isa : kKernelIsas)
+        if (strcmp(isa.name, name) == 0) return &isa;
+    return nullptr;
+}
+
+// Every kernel test goes through AvailableKernelChoices (ForEachVariant and
+// the kernel-against-scalar tests): a kernel whose instruction set this
+// processor has must be among them and select its own rows, or it would go
+// untested here without anyone seeing it.  The verdict line is printed for
+// tools/test, which shows it after the run.
+TEST(ConvertCoverage, EveryKernelThisCpuCanRunIsTested) {
+    __builtin_cpu_init();
+    std::string tested, lacking, missed;
+    for (const KernelChoice& known : KnownKernelChoices()) {
+        const KernelIsa* isa = IsaOf(known.name);
+        ASSERT_NE(isa, nullptr) << "kernel " << known.name << " has no instruction-set check here";
+        bool available = false;
+        for (const KernelChoice& choice : AvailableKernelChoices())
+            if (strcmp(choice.name, known.name) == 0) available = true;
+        EXPECT_EQ(available, isa->cpuHas())
+            << known.name << ": the processor " << (isa->cpuHas() ? "has" : "lacks")
+            << " its instruction set, but the kernel is " << (available ? "" : "not ") << "tested"
+            << (getenv("ZORV_CPU_SCALAR") ? " (ZORV_CPU_SCALAR is set)" : "");
+        if (available) {
+            ScopedCpuMask mask(known.mask);
+            EXPECT_TRUE(zorv::render::SelectYuyvRow() == isa->yuyv) << known.name << " mask, YUYV row";
+            EXPECT_TRUE(zorv::render::SelectYv12Row() == isa->yv12) << known.name << " mask, YV12 row";
+        }
+        (available ? tested : isa->cpuHas() ? missed : lacking) += std::string(" ") + known.name;
+    }
+    printf("conversion kernels tested on this CPU:%s; not run, the CPU lacks their instruction set:%s%s%s\n",
+           tested.c_str(), lacking.empty() ? " none" : lacking.c_str(),
+           missed.empty() ? "" : "; NOT TESTED although the CPU has them:", missed.c_str());
+}
+
+}  // namespace coverage
 
 }  // namespace

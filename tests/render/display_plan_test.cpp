@@ -87,8 +87,24 @@ TEST(DisplayPlan, BufferSizeNeverWraps) {
         {"negative width", -1, 5, SIZE_MAX},
         {"negative height", 5, -1, SIZE_MAX},
         {"most negative width", INT32_MIN, 2, SIZE_MAX},
+        {"most negative height", 2, INT32_MIN, SIZE_MAX},
+        {"most negative height, zero width", 0, INT32_MIN, SIZE_MAX},
+        {"negative height, zero width", 0, -5, SIZE_MAX},
+        {"most negative width, zero height", INT32_MIN, 0, SIZE_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(PixelBufferBytes(c.w, c.h), c.want) << c.id;
+}
+
+// A surface of height INT32_MIN has no negated height in 32 bits: the
+// header wraps to INT32_MIN instead of overflowing, and the buffer request
+// is the impossible one, so the header is never used.
+TEST(DisplayPlan, MostNegativeHeightIsPlannedWithoutOverflow) {
+    for (int32_t width : {0, 1, 720, INT32_MIN}) {
+        const auto plan = PlanSurfaceDisplay(Surface(width, INT32_MIN), false, 0, 0, 0, 0);
+        EXPECT_EQ(plan.header.biHeight, INT32_MIN) << width;
+        EXPECT_EQ(plan.bufferBytes, SIZE_MAX) << width;
+        EXPECT_EQ(plan.copy.scanLines, 0x80000000u) << width;
+    }
 }
 
 // A surface whose planes do not hold the layout the converter reads.

@@ -150,7 +150,9 @@ TEST_F(DisplayWindow, EmptySurfaceDrawsNothing) {
 TEST_F(DisplayWindow, ImpossibleSizesFailAsOutOfMemory) {
     struct { const char* id; int32_t w, h; bool yv12; } cases[] = {
         {"32768x32768 yuyv", 32768, 32768, false}, {"32768x32768 yv12", 32768, 32768, true},
-        {"65536x65537 yv12 (wraps)", 65536, 65537, true}, {"-1x5", -1, 5, false}};
+        {"65536x65537 yv12 (wraps)", 65536, 65537, true}, {"-1x5", -1, 5, false},
+        {"0 x INT32_MIN yuyv", 0, INT32_MIN, false}, {"0 x INT32_MIN yv12", 0, INT32_MIN, true},
+        {"720 x INT32_MIN", 720, INT32_MIN, false}};
     for (const auto& c : cases) {
         m_window.Fill(kBackground);
         OwnedSurface s = PatternYuyv(8, 8, 0);

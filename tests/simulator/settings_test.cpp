@@ -81,6 +81,75 @@ TEST(Settings, DefaultSignals) {
     }
 }
 
+// Every number of a setting is decimal (a leading zero included) or 0x-hex,
+// the whole text: read as far as it goes, "0720" would be octal 464 and
+// "640x 480" would pass.  Board codes take the widest range, -2^31..2^32-1.
+TEST(Settings, NumbersAreDecimalOr0xHex) {
+    struct Case {
+        const char* id;
+        const char* text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {"decimal", "3", true, 3},
+        {"leading zero is decimal", "010", true, 10},
+        {"leading zeros", "0720", true, 720},
+        {"eight after zero", "08", true, 8},
+        {"hex", "0x10", true, 16},
+        {"hex upper digits", "0xFFFFFFFF", true, -1},
+        {"negative", "-3", true, -3},
+        {"negative leading zero", "-010", true, -10},
+        {"lowest", "-2147483648", true, INT32_MIN},
+        {"highest unsigned", "4294967295", true, -1},
+        {"above 32 bits", "4294967296", false, 0},
+        {"below 32 bits", "-2147483649", false, 0},
+        {"many digits", "99999999999999999999999999", false, 0},
+        {"many hex digits", "0x10000000000000000000", false, 0},
+        {"plus", "+640", false, 0},
+        {"minus zero", "-0", false, 0},
+        {"negative hex", "-0x3", false, 0},
+        {"upper 0X", "0X10", false, 0},
+        {"bare 0x", "0x", false, 0},
+        {"inner blank", "6 40", false, 0},
+        {"binary", "0b1", false, 0},
+        {"hex digit in decimal", "12a", false, 0},
+        {"bare minus", "-", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> boards;
+        std::string error;
+        EXPECT_EQ(ParseBoards(c.text, &boards, &error), c.ok) << c.id;
+        EXPECT_EQ(error.empty(), c.ok) << c.id << ": " << error;
+        EXPECT_EQ(boards, c.ok ? std::vector<int32_t>{c.value} : std::vector<int32_t>{ZORV_BOARD_ALPHA})
+            << c.id;
+    }
+
+    // The same grammar in the other settings; each bad text gives the default.
+    std::string error;
+    std::vector<VideoOverride> video;
+    ASSERT_TRUE(ParseVideo("0720x0576@25", &video, &error)) << error;
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0].signal.width, 720);
+    EXPECT_EQ(video[0].signal.height, 576);
+    for (const char* bad : {"640x 480@30", "+640x480@30", "640x+480@30", "-0x480@30", "64x48@+30", " 1:64x48@30x"}) {
+        EXPECT_FALSE(ParseVideo(bad, &video, &error)) << bad;
+        EXPECT_TRUE(video.empty()) << bad;
+    }
+    int bytes = 0;
+    for (const char* bad : {"-0", "+4096", "4096 ", "0x"}) {
+        EXPECT_FALSE(ParseAudioFrameBytes(bad, &bytes, &error)) << bad;
+        EXPECT_EQ(bytes, kDefaultAudioFrameBytes) << bad;
+    }
+    EXPECT_TRUE(ParseAudioFrameBytes("0x1000", &bytes, &error));
+    EXPECT_EQ(bytes, 4096);
+    std::vector<FaultRule> rules;
+    ASSERT_TRUE(ParseFaults("ZorvCreateBoard#010=010", &rules, &error)) << error;
+    EXPECT_EQ(rules[0].nth, 10u);
+    EXPECT_EQ(rules[0].status, 10);
+    EXPECT_FALSE(ParseFaults("ZorvCreateBoard=+4", &rules, &error));
+    EXPECT_FALSE(ParseFaults("ZorvCreateBoard=-0", &rules, &error));
+}
+
 TEST(Settings, BoardsAudioTimestamp) {
     std::vector<int32_t> boards;
     std::string error;
