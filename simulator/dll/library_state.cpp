@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -179,9 +180,25 @@ uint32_t LibraryState::NextChannelSerial() {
 }
 
 void LibraryState::AddChannel(std::shared_ptr<Channel> channel) {
+    std::vector<std::shared_ptr<Channel>> ended;  // freed after the lock is released
     std::lock_guard<std::mutex> lock(mutex_);
+    TakeEndedChannels(&ended);
     channelKinds_[channel->serial()] = uint8_t(KindCode(channel->kind()));
     channels_[channel->serial()] = std::move(channel);
+}
+
+void LibraryState::RetireChannel(std::shared_ptr<Channel> channel) {
+    std::vector<std::shared_ptr<Channel>> ended;  // freed after the lock is released
+    std::lock_guard<std::mutex> lock(mutex_);
+    TakeEndedChannels(&ended);
+    retired_.push_back(std::move(channel));
+}
+
+void LibraryState::TakeEndedChannels(std::vector<std::shared_ptr<Channel>>* ended) {
+    auto running = std::partition(retired_.begin(), retired_.end(),
+                                  [](const std::shared_ptr<Channel>& channel) { return !channel->ThreadEnded(); });
+    ended->assign(std::make_move_iterator(running), std::make_move_iterator(retired_.end()));
+    retired_.erase(running, retired_.end());
 }
 
 Found LibraryState::FindChannel(ZORV_CHANNEL handle, Channel::Kind kind, std::shared_ptr<Channel>* channel) {
