@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
-#ifdef _WIN32
 #include <windows.h>
-#endif
 
 namespace zorv::sim {
 namespace {
@@ -32,7 +29,6 @@ unsigned KindCode(Channel::Kind kind) { return kind == Channel::Kind::kVideo ? k
 // The process environment as Win32 keeps it (what SetEnvironmentVariable
 // changes), not a C runtime's private copy.
 std::string ReadEnvironment(const char* name) {
-#ifdef _WIN32
     char small[256];
     DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
     if (n == 0) return std::string();
@@ -41,10 +37,6 @@ std::string ReadEnvironment(const char* name) {
     n = GetEnvironmentVariableA(name, &value[0], n);
     value.resize(n);
     return value;
-#else
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-#endif
 }
 
 void Complain(const char* name, const std::string& text, const std::string& error) {
