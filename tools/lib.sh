@@ -13,7 +13,7 @@ zorv_say() { printf '%s: %s\n' "${0##*/}" "$*" >&2; }
 zorv_bootstrap() { "$ZORV_ROOT/tools/bootstrap"; }
 
 # Configures a tree once; later builds re-run CMake themselves when a
-# CMakeLists.txt changes.  configure_tree PRESET DIR
+# CMakeLists.txt changes.  zorv_configure_tree PRESET DIR
 zorv_configure_tree() {
   [ -f "$2/build.ninja" ] && return 0
   cmake --preset "$1" -S "$ZORV_ROOT" -B "$2" >&2
@@ -21,7 +21,7 @@ zorv_configure_tree() {
 
 # Builds a configured tree incrementally, only the TARGETs when given, with
 # the log on stderr.  Ninja's "no work to do" line is left out, so a build
-# with nothing to do says nothing.  build_tree DIR [TARGET...]
+# with nothing to do says nothing.  zorv_build_tree DIR [TARGET...]
 zorv_build_tree() {
   local dir=$1
   shift
