@@ -15,11 +15,10 @@ include(GoogleTest)
 # earlier on PATH (pyenv, a virtualenv) may lack them.
 find_program(ZORV_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
-if(NOT TARGET gtest_main)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-endif()
+# GoogleTest from Debian's sources (googletest), built with the tree.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 function(zorv_add_gtest name)
   cmake_parse_arguments(T "LOCK" "TIMEOUT" "SOURCES;LIBS" ${ARGN})

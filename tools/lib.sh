@@ -12,12 +12,38 @@ zorv_say() { printf '%s: %s\n' "${0##*/}" "$*" >&2; }
 
 zorv_bootstrap() { "$ZORV_ROOT/tools/bootstrap"; }
 
-# Configure once, then build incrementally; the build log goes to stderr.
-zorv_build_windows() {
-  if [ ! -f "$ZORV_BUILD/build.ninja" ]; then
-    cmake --preset windows -S "$ZORV_ROOT" -B "$ZORV_BUILD" >&2 || return 1
-  fi
-  cmake --build "$ZORV_BUILD" >&2
+# Configures a tree once; later builds re-run CMake themselves when a
+# CMakeLists.txt changes.  zorv_configure_tree PRESET DIR
+zorv_configure_tree() {
+  [ -f "$2/build.ninja" ] && return 0
+  cmake --preset "$1" -S "$ZORV_ROOT" -B "$2" >&2
+}
+
+# Builds a configured tree incrementally, only the TARGETs when given, with
+# the log on stderr.  Ninja's "no work to do" line is left out, so a build
+# with nothing to do says nothing.  zorv_build_tree DIR [TARGET...]
+zorv_build_tree() {
+  local dir=$1
+  shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$dir" "${targets[@]}" 2>&1 | grep --line-buffered -vx 'ninja: no work to do\.' >&2
+  return "${PIPESTATUS[0]}"
+}
+
+zorv_configure_windows() { zorv_configure_tree windows "$ZORV_BUILD"; }
+
+# zorv_build_windows [TARGET...]: configures when needed, then builds.
+zorv_build_windows() { zorv_configure_windows && zorv_build_tree "$ZORV_BUILD" "$@"; }
+
+# Whether the Windows tree builds bin/NAME.exe (a program, test or benchmark),
+# asked again after bringing the build files up to date with the
+# CMakeLists.txt files (which builds nothing).
+zorv_windows_executable() {
+  local query=(ninja -C "$ZORV_BUILD" -t query "bin/$1.exe")
+  "${query[@]}" >/dev/null 2>&1 && return 0
+  ninja -C "$ZORV_BUILD" build.ninja >/dev/null 2>&1
+  "${query[@]}" >/dev/null 2>&1
 }
 
 # A Wine prefix of the project's own, never ~/.wine, made without the Mono
@@ -57,18 +83,31 @@ zorv_crash_dialog_off() {
   ) 9>"$WINEPREFIX.lock"
 }
 
-# An Xvfb of our own on the first free display from :90, stopped by
-# zorv_stop_xvfb.  Sets DISPLAY.
+# An Xvfb of our own, stopped by zorv_stop_xvfb.  Xvfb picks a free display
+# itself and writes its number to the descriptor -displayfd names once it
+# accepts clients.  Sets DISPLAY; an Xvfb that fails to start is reported
+# with the end of its log, and the function fails.
 zorv_start_xvfb() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+  local dir n=""
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/zorv-xvfb.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 </dev/null &
   ZORV_XVFB_PID=$!
   local i
-  for i in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
+  for i in $(seq 200); do
+    # A whole line: the number is complete.
+    if read -r n <"$dir/display" && [ -n "$n" ]; then break; fi
+    n=""
+    kill -0 "$ZORV_XVFB_PID" 2>/dev/null || break
     sleep 0.05
   done
+  if [ -z "$n" ]; then
+    zorv_say "Xvfb failed to start:"
+    tail -n 5 "$dir/log" | sed 's/^/  /' >&2
+    zorv_stop_xvfb
+    rm -rf "$dir"
+    return 1
+  fi
+  rm -rf "$dir"
   export DISPLAY=":$n"
 }
 
@@ -96,27 +135,16 @@ zorv_stop_wine() { wineserver -k >/dev/null 2>&1; }
 
 # A whole session for several Wine programs (tests, scripts): the prefix, an
 # Xvfb and a persistent wineserver of our own, all stopped when the calling
-# script exits.
+# script exits (at once when Xvfb fails to start).
 zorv_start_session() {
   zorv_ensure_prefix
-  zorv_start_xvfb
+  zorv_start_xvfb || exit 1
   zorv_start_wine
   trap 'zorv_stop_wine; zorv_stop_xvfb' EXIT
 }
 
-zorv_build_host() {
-  if [ ! -f "$ZORV_HOST_BUILD/build.ninja" ]; then
-    cmake --preset host -S "$ZORV_ROOT" -B "$ZORV_HOST_BUILD" >&2 || return 1
-  fi
-  cmake --build "$ZORV_HOST_BUILD" >&2
-}
+zorv_build_host() { zorv_configure_tree host "$ZORV_HOST_BUILD" && zorv_build_tree "$ZORV_HOST_BUILD"; }
 
 # The fuzz targets (preset host-fuzz: clang, libFuzzer, ASan, UBSan).
 ZORV_FUZZ_BUILD="${ZORV_FUZZ_BUILD_DIR:-$ZORV_ROOT/build/host-fuzz}"
-
-zorv_build_fuzz() {
-  if [ ! -f "$ZORV_FUZZ_BUILD/build.ninja" ]; then
-    cmake --preset host-fuzz -S "$ZORV_ROOT" -B "$ZORV_FUZZ_BUILD" >&2 || return 1
-  fi
-  cmake --build "$ZORV_FUZZ_BUILD" >&2
-}
+zorv_build_fuzz() { zorv_configure_tree host-fuzz "$ZORV_FUZZ_BUILD" && zorv_build_tree "$ZORV_FUZZ_BUILD"; }

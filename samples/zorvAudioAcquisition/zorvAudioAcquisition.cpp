@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "zorv.h"
+#include "zorvAudioAcquisition.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ const DWORD kAcquisitionMs = 10000;
 // 16-bit signed little-endian mono PCM at 32000 Hz.
 const int32_t kSampleFormat = 1;
 const int32_t kSampleRate = 32000;
+
+}  // namespace
 
 // Runs on the library's thread; the context is the output stream or null.
 // Each block goes out in one printf so that nothing can come between its lines.
@@ -38,6 +41,8 @@ void ZORV_CALL AudioCallback(ZORV_AUDIO_CALLBACK_INFO* info) {
         fwrite(frame.data, 1, static_cast<size_t>(frame.size), stream);
     printf("\n");
 }
+
+namespace {
 
 // Creates the audio channel on board 0 and releases the board.
 ZORV_STATUS OpenChannel(ZORV_CHANNEL* channel) {

@@ -13,11 +13,14 @@
 #include <windows.h>
 
 #include "zorv.h"
+#include "zorvH264Acquisition.h"
 
 namespace {
 
 const char kOutputPath[] = "C:\\test.h264";
 const DWORD kAcquisitionMs = 10000;
+
+}  // namespace
 
 // Runs on the library's thread; the context is the output stream or null.
 // Each block goes out in one printf so that nothing can come between its lines.
@@ -40,6 +43,8 @@ void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
         fwrite(surface.planes[0], 1, static_cast<size_t>(surface.sizes[0]), stream);
     printf("\n");
 }
+
+namespace {
 
 // Creates the HD-SDI H.264 channel on board 0, sets its compression
 // parameters and releases the board.

@@ -20,6 +20,11 @@
 
 #include "surface_display.h"
 #include "zorv.h"
+#include "zorvYuvAcquisition.h"
+
+// Set once by the main thread before the channel starts, read by the
+// callback; null when the window could not be made.
+HWND g_hDisplayWindow = nullptr;
 
 namespace {
 
@@ -28,10 +33,6 @@ const char kWindowTitle[] = "ZORV Test Window";
 const int kWindowX = 50;
 const int kWindowY = 50;
 const DWORD kAcquisitionMs = 10000;
-
-// Set once by the main thread before the channel starts, read by the
-// callback; null when the window could not be made.
-HWND g_hDisplayWindow = nullptr;
 
 LRESULT CALLBACK DisplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -88,6 +89,8 @@ void Paint(void (*display)(HWND, const ZORV_SURFACE*), const ZORV_SURFACE* surfa
     }
 }
 
+}  // namespace
+
 // Runs on the library's thread; registered with a null context.  Each part
 // of a block goes out in one printf.
 void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
@@ -128,6 +131,8 @@ void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
         break;
     }
 }
+
+namespace {
 
 // Initialisation up to the end of the acquisition.  Returns the status of
 // the last library call made; the caller cleans up what exists.

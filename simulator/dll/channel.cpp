@@ -30,11 +30,14 @@ ZORV_STATUS Channel::Start() {
         std::lock_guard<std::mutex> wakeLock(wakeMutex_);
         stopRequested_ = false;
     }
+    threadInLoop_ = true;
     try {
         thread_ = std::thread(&Channel::Run, this);
     } catch (const std::system_error&) {
+        threadInLoop_ = false;
         return ZORV_STATUS_OUT_OF_MEMORY;
     } catch (const std::bad_alloc&) {
+        threadInLoop_ = false;
         return ZORV_STATUS_OUT_OF_MEMORY;
     }
     running_ = true;
@@ -95,6 +98,7 @@ void Channel::Run() {
         }
     }
     tDeliveringChannel = nullptr;
+    threadInLoop_ = false;  // the last touch of the channel by this thread
 }
 
 }  // namespace zorv::sim

@@ -46,8 +46,11 @@ public:
     bool OnOwnThread() const;
     // From the channel's own callback, where Stop cannot join: asks the
     // thread to end once the callback returns.  The caller must keep the
-    // channel alive from then on (the thread still uses it).
+    // channel alive until ThreadEnded (the thread still uses it).
     void StopFromOwnThread();
+    // True when no thread of this channel is in its delivery loop: before
+    // the first start, and from the moment a thread has left its loop.
+    bool ThreadEnded() const { return !threadInLoop_.load(); }
 
     // Registration and parameter changes are refused while running (also
     // from the channel's own callback), so the thread reads them without locks.
@@ -90,6 +93,7 @@ private:
     void* context_ = nullptr;
     uint64_t position_ = 0;
     std::atomic<uint64_t> delivered_{0};
+    std::atomic<bool> threadInLoop_{false};
 };
 
 }  // namespace zorv::sim

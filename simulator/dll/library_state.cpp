@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <iterator>
 
-#ifdef _WIN32
 #include <windows.h>
-#endif
 
 namespace zorv::sim {
 namespace {
@@ -31,7 +29,6 @@ unsigned KindCode(Channel::Kind kind) { return kind == Channel::Kind::kVideo ? k
 // The process environment as Win32 keeps it (what SetEnvironmentVariable
 // changes), not a C runtime's private copy.
 std::string ReadEnvironment(const char* name) {
-#ifdef _WIN32
     char small[256];
     DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
     if (n == 0) return std::string();
@@ -40,10 +37,6 @@ std::string ReadEnvironment(const char* name) {
     n = GetEnvironmentVariableA(name, &value[0], n);
     value.resize(n);
     return value;
-#else
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-#endif
 }
 
 void Complain(const char* name, const std::string& text, const std::string& error) {
@@ -179,9 +172,25 @@ uint32_t LibraryState::NextChannelSerial() {
 }
 
 void LibraryState::AddChannel(std::shared_ptr<Channel> channel) {
+    std::vector<std::shared_ptr<Channel>> ended;  // freed after the lock is released
     std::lock_guard<std::mutex> lock(mutex_);
+    TakeEndedChannels(&ended);
     channelKinds_[channel->serial()] = uint8_t(KindCode(channel->kind()));
     channels_[channel->serial()] = std::move(channel);
+}
+
+void LibraryState::RetireChannel(std::shared_ptr<Channel> channel) {
+    std::vector<std::shared_ptr<Channel>> ended;  // freed after the lock is released
+    std::lock_guard<std::mutex> lock(mutex_);
+    TakeEndedChannels(&ended);
+    retired_.push_back(std::move(channel));
+}
+
+void LibraryState::TakeEndedChannels(std::vector<std::shared_ptr<Channel>>* ended) {
+    auto running = std::partition(retired_.begin(), retired_.end(),
+                                  [](const std::shared_ptr<Channel>& channel) { return !channel->ThreadEnded(); });
+    ended->assign(std::make_move_iterator(running), std::make_move_iterator(retired_.end()));
+    retired_.erase(running, retired_.end());
 }
 
 Found LibraryState::FindChannel(ZORV_CHANNEL handle, Channel::Kind kind, std::shared_ptr<Channel>* channel) {

@@ -70,6 +70,10 @@ public:
     // Everything open, removed from the registry (for the last ZorvTerminate).
     std::vector<std::string> TakeOpenBoards();
     std::vector<std::shared_ptr<Channel>> TakeOpenChannels();
+    // Keeps a channel whose thread has been asked to end from its own
+    // callback (StopFromOwnThread) until that thread has left its loop; a
+    // later AddChannel or RetireChannel frees it then.
+    void RetireChannel(std::shared_ptr<Channel> channel);
 
     std::string BoardName(ZORV_BOARD board);
     std::string ChannelName(ZORV_CHANNEL channel);
@@ -98,6 +102,11 @@ private:
     std::map<uint32_t, int32_t> boards_;              // serial -> type
     std::vector<uint8_t> channelKinds_{0};            // by serial: 2 video, 3 audio
     std::map<uint32_t, std::shared_ptr<Channel>> channels_;
+    std::vector<std::shared_ptr<Channel>> retired_;   // see RetireChannel
+
+    // Moves the retired channels whose thread has ended into *ended, to be
+    // freed once mutex_ is released.
+    void TakeEndedChannels(std::vector<std::shared_ptr<Channel>>* ended);
 
     Trace trace_;
 };

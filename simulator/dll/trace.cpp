@@ -1,11 +1,9 @@
 #include "trace.h"
 
+#include <windows.h>
+
 #include <cstdarg>
 #include <cstdio>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace zorv::sim {
 
@@ -13,24 +11,16 @@ bool Trace::Open(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     Close();
     if (path.empty()) return true;
-#ifdef _WIN32
     // FILE_APPEND_DATA makes every WriteFile an atomic append at the end.
     HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     file_ = h == INVALID_HANDLE_VALUE ? nullptr : h;
-#else
-    file_ = std::fopen(path.c_str(), "ab");
-#endif
     return file_ != nullptr;
 }
 
 void Trace::Close() {
     if (!file_) return;
-#ifdef _WIN32
     CloseHandle(file_);
-#else
-    std::fclose(static_cast<std::FILE*>(file_));
-#endif
     file_ = nullptr;
 }
 
@@ -38,13 +28,8 @@ void Trace::Line(const std::string& text) {
     const std::string line = text + "\n";
     std::lock_guard<std::mutex> lock(mutex_);
     if (!file_) return;
-#ifdef _WIN32
     DWORD written = 0;
     WriteFile(file_, line.data(), DWORD(line.size()), &written, nullptr);
-#else
-    std::fputs(line.c_str(), static_cast<std::FILE*>(file_));
-    std::fflush(static_cast<std::FILE*>(file_));
-#endif
 }
 
 std::string Format(const char* format, ...) {

@@ -23,7 +23,7 @@ private:
     void Close();
 
     std::mutex mutex_;
-    void* file_ = nullptr;  // a Win32 HANDLE, or a FILE* on the host
+    void* file_ = nullptr;  // a Win32 HANDLE
 };
 
 // printf into a std::string.

@@ -3,22 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "test_pattern.h"
-#ifdef ZORV_SIM_HAVE_H264
 #include "h264_encoder.h"
-#endif
+#include "test_pattern.h"
 
 namespace zorv::sim {
-namespace {
-
-bool IsLevel(int32_t level) {
-    static const int32_t kLevels[] = {10, 11, 12, 13, 20, 21, 22, 30, 31, 32, 40, 41, 42, 50, 51, 52};
-    for (int32_t l : kLevels)
-        if (l == level) return true;
-    return false;
-}
-
-}  // namespace
 
 ZORV_COMPRESSION_PARAMETERS DefaultCompressionParameters() {
     ZORV_COMPRESSION_PARAMETERS p;
@@ -33,28 +21,14 @@ ZORV_COMPRESSION_PARAMETERS DefaultCompressionParameters() {
 
 ZORV_STATUS ValidateCompressionParameters(const ZORV_COMPRESSION_PARAMETERS& p) {
     bool ok = (p.rateControl == 0 || p.rateControl == 1) && (p.profile == 0 || p.profile == 1) &&
-              (p.level == 0 || IsLevel(p.level)) && p.bitrate >= 1 && p.bitrate <= 240000 &&
+              (p.level == 0 || h264::IsLevel(p.level)) && p.bitrate >= 1 && p.bitrate <= 240000 &&
               p.idrInterval >= 1 && p.idrInterval <= 3600;
     for (uint8_t byte : p.reserved) ok = ok && byte == 0;
     return ok ? ZORV_STATUS_SUCCESS : ZORV_STATUS_INVALID_PARAMETER;
 }
 
-bool H264Available() {
-#ifdef ZORV_SIM_HAVE_H264
-    return true;
-#else
-    return false;
-#endif
-}
-
 bool H264Size(int width, int height) {
-#ifdef ZORV_SIM_HAVE_H264
     return (width == 0 && height == 0) || h264::IsEncodableSize(width, height);
-#else
-    (void)width;
-    (void)height;
-    return false;
-#endif
 }
 
 VideoChannel::VideoChannel(uint32_t serial, const VideoChannelConfig& config)
@@ -80,7 +54,6 @@ ZORV_STATUS VideoChannel::PrepareRun() {
             layout_.pitches[1] = layout_.pitches[2] = w / 2;
             layout_.sizes[0] = w * h;
             layout_.sizes[1] = layout_.sizes[2] = (w / 2) * (h / 2);
-#ifdef ZORV_SIM_HAVE_H264
             h264::EncoderConfig ec;
             ec.width = w;
             ec.height = h;
@@ -90,7 +63,6 @@ ZORV_STATUS VideoChannel::PrepareRun() {
             ec.level = compression_.level;
             ec.idrInterval = compression_.idrInterval;
             encoder_.reset(new h264::Encoder(ec));  // a fresh stream per run: starts with an IDR
-#endif
         } else {
             RawLayout(config_.format, w, h, &layout_);
         }
@@ -138,18 +110,12 @@ void VideoChannel::FillRaw(uint32_t frame, ZORV_SURFACE* surface) {
 void VideoChannel::EncodeH264(uint32_t frame, ZORV_SURFACE* surface) {
     const int w = config_.signal.width, h = config_.signal.height;
     accessUnit_.clear();
-#ifdef ZORV_SIM_HAVE_H264
-    if (w > 0 && h > 0 && encoder_) {
+    if (w > 0 && h > 0) {
         FillPattern(frame, planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
                     layout_.pitches[1]);
         encoder_->Encode(planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
                          layout_.pitches[1], &accessUnit_);
     }
-#else
-    (void)frame;
-    (void)w;
-    (void)h;
-#endif
     surface->planes[0] = accessUnit_.empty() ? planes_[0].data() : accessUnit_.data();
     surface->sizes[0] = int32_t(accessUnit_.size());
 }

@@ -39,8 +39,6 @@ ZORV_COMPRESSION_PARAMETERS DefaultCompressionParameters();
 // SUCCESS, or INVALID_PARAMETER for a word out of range or a reserved byte set.
 ZORV_STATUS ValidateCompressionParameters(const ZORV_COMPRESSION_PARAMETERS& p);
 
-// True when this build can deliver H.264 (the encoder is linked in).
-bool H264Available();
 // Whether an H.264 channel can carry a picture of this size (0x0 included).
 bool H264Size(int width, int height);
 

@@ -16,8 +16,6 @@ constexpr int kMbChromaSize = 8;
 constexpr size_t kPcmBytes = 16 * 16 + 2 * 8 * 8;
 constexpr size_t kMbHeaderBytes = 8;  // mb_skip_run, mb_type and alignment, rounded up
 constexpr size_t kSliceHeaderBytes = 64;
-constexpr int kMaxSideMbs = 543;       // sqrt(8 * MaxFS) of level 5.2
-constexpr int kMaxFrameMbs = 36864;    // MaxFS of level 5.2
 constexpr uint32_t kMbTypeIPcmInISlice = 25;
 constexpr uint32_t kMbTypeIPcmInPSlice = 5 + 25;  // intra types follow the 5 P types
 constexpr uint8_t kPaddingSample = 0x80;
@@ -25,6 +23,14 @@ constexpr uint32_t kSliceTypeAllP = 5;  // 0 + 5: every slice of the picture is 
 constexpr uint32_t kSliceTypeAllI = 7;  // 2 + 5
 
 int MacroblocksFor(int samples) { return (samples + kMbSize - 1) / kMbSize; }
+
+// A level's frame size limit: MaxFS macroblocks, and neither side above
+// sqrt(8 * MaxFS) macroblocks.
+bool FrameFits(const LevelLimits& limits, int64_t mbWidth, int64_t mbHeight) {
+    const int64_t side = std::max(mbWidth, mbHeight);
+    return mbWidth * mbHeight <= limits.maxFrameMacroblocks &&
+           side * side <= 8 * int64_t(limits.maxFrameMacroblocks);
+}
 
 // Whether `count` samples differ; whole macroblock widths (16 or 8) are
 // compared as two or one 64-bit words.
@@ -38,29 +44,28 @@ bool SamplesDiffer(const uint8_t* a, const uint8_t* b, int count) {
 
 bool IsEncodableSize(int width, int height) {
     if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0) return false;
-    const int mbWidth = MacroblocksFor(width), mbHeight = MacroblocksFor(height);
-    return mbWidth <= kMaxSideMbs && mbHeight <= kMaxSideMbs &&
-           int64_t(mbWidth) * mbHeight <= kMaxFrameMbs;
+    return FrameFits(LevelTable().back(), MacroblocksFor(width), MacroblocksFor(height));
+}
+
+bool IsLevel(int levelIdc) {
+    for (const LevelLimits& limits : LevelTable()) {
+        if (limits.levelIdc == levelIdc) return true;
+    }
+    return false;
 }
 
 int ChooseLevel(const EncoderConfig& config) {
-    const auto& table = LevelTable();
-    for (const LevelLimits& limits : table) {
-        if (limits.levelIdc == config.level) return config.level;
-    }
+    if (IsLevel(config.level)) return config.level;
     const int64_t mbWidth = MacroblocksFor(config.width), mbHeight = MacroblocksFor(config.height);
     const int64_t frameMbs = mbWidth * mbHeight;
-    const int64_t side = std::max(mbWidth, mbHeight);
     const bool rateKnown = config.fpsNum > 0 && config.fpsDen > 0;
-    for (const LevelLimits& limits : table) {
-        const bool sizeFits = frameMbs <= limits.maxFrameMacroblocks &&
-                              side * side <= 8 * int64_t(limits.maxFrameMacroblocks);
+    for (const LevelLimits& limits : LevelTable()) {
         // frameMbs * fpsNum / fpsDen <= MaxMBPS, without division.
         const bool rateFits = !rateKnown || frameMbs * config.fpsNum <=
                                                 limits.maxMacroblocksPerSecond * config.fpsDen;
-        if (sizeFits && rateFits) return limits.levelIdc;
+        if (FrameFits(limits, mbWidth, mbHeight) && rateFits) return limits.levelIdc;
     }
-    return 52;
+    return LevelTable().back().levelIdc;
 }
 
 Encoder::Encoder(const EncoderConfig& config) : config_(config) {

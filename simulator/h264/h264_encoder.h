@@ -30,14 +30,17 @@ struct EncoderConfig {
 
 class BitWriter;
 
-// Even, positive, and within the frame-size limits of level 5.2 (at most
-// 36864 macroblocks, neither side more than 543 macroblocks).
+// Even, positive, and within the frame-size limits of the highest level,
+// 5.2 (at most 36864 macroblocks, neither side more than 543 macroblocks).
 bool IsEncodableSize(int width, int height);
 
-// The level_idc the encoder writes for `config`: config.level when it is set
-// and one of the levels of the table (10, 11, 12, 13, 20, 21, 22, 30, 31, 32,
-// 40, 41, 42, 50, 51, 52), else the lowest level whose frame size and macroblock rate limits
-// admit the picture size at the frame rate (52 when none does).
+// Whether `levelIdc` is one of the levels the encoder writes (10, 11, 12,
+// 13, 20, 21, 22, 30, 31, 32, 40, 41, 42, 50, 51, 52).
+bool IsLevel(int levelIdc);
+
+// The level_idc the encoder writes for `config`: config.level when IsLevel,
+// else the lowest level whose frame size and macroblock rate limits admit the
+// picture size at the frame rate (the highest, 52, when none does).
 int ChooseLevel(const EncoderConfig& config);
 
 class Encoder {

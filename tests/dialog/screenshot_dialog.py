@@ -4,7 +4,7 @@
 
 Runs under the same environment as the end-to-end tests (ZORV_BIN, ZORV_WINE, WINEPREFIX,
 DISPLAY): confirms the source dialog, clicks Start, waits for a live frame and takes the
-viewer's dialog from the screen.
+viewer's dialog window, frame included, from the screen.
 """
 
 import sys
@@ -13,6 +13,7 @@ import time
 from PIL import Image
 
 import viewer
+import zorvtest
 from viewer import ui
 
 
@@ -22,8 +23,8 @@ def main(path):
         with ui.Driver() as d:
             main_dialog = viewer.go_live(d, 1280, 720)
             time.sleep(0.5)
-            # The client area: without a window manager on Xvfb, X draws no title bar.
-            Image.fromarray(d.capture(main_dialog)).save(path)
+            left, top, right, bottom = d.rect(main_dialog)
+            Image.fromarray(zorvtest.screenshot(left, top, right - left, bottom - top)).save(path)
             d.press(main_dialog, viewer.IDOK)
         running.wait(60)
     finally:

@@ -149,6 +149,58 @@ TEST_F(Lifecycle, LastTerminateReportsAndClosesLeaks) {
     Term();
 }
 
+// The last terminate from a leaked channel's own callback cannot join that
+// thread: it asks the thread to end, which then delivers nothing more once
+// the callback has returned, and the library goes on working.
+struct TerminatingCallback {
+    std::atomic<int> calls{0};
+    std::atomic<ZORV_STATUS> terminate{-100};
+};
+
+void ZORV_CALL TerminateOnFirstCall(ZORV_VIDEO_CALLBACK_INFO* info) {
+    auto* s = static_cast<TerminatingCallback*>(info->context);
+    if (s->calls.fetch_add(1) == 0) s->terminate = ZorvTerminate();
+}
+
+TEST_F(Lifecycle, LastTerminateFromALeakedChannelsOwnCallback) {
+    Settings({{"VIDEO", "16x16@500"}});
+    Init();
+    ZORV_BOARD board = OpenBoard();
+    ZORV_CHANNEL channel = nullptr;
+    ASSERT_EQ(ZorvCreateVideoChannel(board, 0, 0, 0, -1, &channel), 0);
+    const std::string name = LastOutputOf("ZorvCreateVideoChannel");
+    ASSERT_EQ(ZorvDeleteBoard(board), 0);
+    TerminatingCallback s;
+    ASSERT_EQ(ZorvRegisterVideoChannelCallback(channel, TerminateOnFirstCall, &s), 0);
+    const size_t before = TraceLines().size();
+    ASSERT_EQ(ZorvStartVideoChannel(channel), 0);
+    ASSERT_TRUE(WaitFor([&] { return s.terminate.load() != -100; }));
+    --initDepth_;  // the callback closed this case's pair
+    EXPECT_EQ(s.terminate.load(), ZORV_STATUS_SUCCESS);
+    Sleep(50);  // 25 slots at 500 frames a second
+    EXPECT_EQ(s.calls.load(), 1) << "callback after the last ZorvTerminate returned";
+    const std::vector<std::string> expected = {
+        "ZorvStartVideoChannel(" + name + ") = 0",
+        "LEAK: " + name + " open at last ZorvTerminate",
+        "MISUSE: ZorvTerminate: last terminate called from a callback of " + name,
+        "ZorvTerminate() = 0",
+    };
+    EXPECT_EQ(TraceLinesFrom(before), expected);
+
+    // The handle is closed; new channels are made and run as before.
+    Init();
+    EXPECT_EQ(ZorvStartVideoChannel(channel), ZORV_STATUS_INVALID_HANDLE);
+    board = OpenBoard();
+    ASSERT_EQ(ZorvCreateVideoChannel(board, 0, 0, 0, -1, &channel), 0);
+    VideoSink sink;
+    ASSERT_EQ(ZorvRegisterVideoChannelCallback(channel, VideoSink::Callback, &sink), 0);
+    ASSERT_EQ(ZorvStartVideoChannel(channel), 0);
+    EXPECT_TRUE(WaitFor([&] { return sink.Count() >= 3; })) << "no pictures from the next channel";
+    EXPECT_EQ(ZorvDeleteVideoChannel(channel), 0);
+    EXPECT_EQ(ZorvDeleteBoard(board), 0);
+    Term();
+}
+
 // ---- boards
 
 struct BoardCase {

@@ -42,7 +42,7 @@ struct Command {
 std::vector<Command> WindowCommands();      // window_commands.cpp
 std::vector<Command> ControlCommands();     // control_commands.cpp
 std::vector<Command> CaptureCommands();     // capture_commands.cpp
-std::vector<Command> DocviewCommands();     // docview_commands.cpp (developer docview)
+std::vector<Command> DocviewCommands();     // docview_commands.cpp
 
 // ---- helpers shared by the command files (uidriver_util.cpp) ----
 

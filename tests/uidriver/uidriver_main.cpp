@@ -12,9 +12,8 @@
 namespace uidriver {
 namespace {
 
-// Registration table: one line per group of commands.  Developer docview
-// adds its group here (DocviewCommands, in tests/uidriver/docview_commands.cpp,
-// declared in that file's own header or beside the others in uidriver.h).
+// Registration table: one line per group of commands (each group in a file
+// of its own, declared in uidriver.h).
 using GroupFunction = std::vector<Command> (*)();
 const GroupFunction kGroups[] = {
     WindowCommands,

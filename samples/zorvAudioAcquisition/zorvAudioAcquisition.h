@@ -1,0 +1,7 @@
+// zorvAudioAcquisition.h - the callback the tool registers, declared so
+// that a test can call it directly with records the board never delivers.
+#pragma once
+
+#include "zorv.h"
+
+void ZORV_CALL AudioCallback(ZORV_AUDIO_CALLBACK_INFO* info);

@@ -1,0 +1,52 @@
+// callback_capture.h - what the tests of the console tools' callbacks share:
+// the tool's standard output captured around one call, a stream for the
+// tool to write to, and the tools' way of printing a pointer.
+#pragma once
+
+#include <stdio.h>
+
+#include <cstdint>
+#include <string>
+
+#include "zorv.h"
+
+namespace callbacktest {
+
+// Sends the C runtime's standard output to a temporary file while alive.
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+    // Everything printed so far, CRLF folded to LF; ends the capture.
+    std::string Finish();
+
+private:
+    std::string path_, text_;
+    int file_ = -1, saved_ = -1;
+};
+
+// A stream on a temporary file, read back after the callback wrote to it.
+class OutputStream {
+public:
+    OutputStream();
+    ~OutputStream();
+    OutputStream(const OutputStream&) = delete;
+    OutputStream& operator=(const OutputStream&) = delete;
+
+    FILE* get() { return stream_; }
+    std::string Contents();
+
+private:
+    std::string path_;
+    FILE* stream_;
+};
+
+// A pointer as the tools' "%p" prints it: 8 upper-case hex digits.
+std::string Hex(const void* p);
+
+inline ZORV_CHANNEL Handle(uintptr_t value) { return reinterpret_cast<ZORV_CHANNEL>(value); }
+
+}  // namespace callbacktest
