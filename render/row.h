@@ -30,7 +30,7 @@ void YuyvToArgbRow_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 void Yv12ToArgbRow_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
                         int width);
 void YuyvToArgbRow_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
-// The same with streaming stores (dst aligned to 16 bytes; the caller fences).
+// The same with streaming stores (dst aligned to 16 bytes), fenced at the end.
 void YuyvToArgbRow_Stream_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
                         int width);

@@ -6,10 +6,6 @@
 #include "row.h"
 
 #if defined(ZORV_ROW_X86)
-#include <emmintrin.h>
-#endif
-
-#if defined(ZORV_ROW_X86)
 namespace zorv::render {
 namespace {
 
@@ -66,7 +62,6 @@ void YuyvToArgbRow_Any_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     if (head > 0) YuyvAny<kAvx2Pixels, YuyvToArgbRow_AVX2>(yuyv, dst, head);
     const int streamed = (pixels - head) & ~(kAvx2Pixels - 1);
     YuyvToArgbRow_Stream_AVX2(yuyv + 2 * ptrdiff_t(head), dst + head, streamed);
-    _mm_sfence();  // the streamed stores are complete before the caller reads
     const int done = head + streamed;
     YuyvAny<kAvx2Pixels, YuyvToArgbRow_AVX2>(yuyv + 2 * ptrdiff_t(done), dst + done, pixels - done);
 }

@@ -126,6 +126,7 @@ void YuyvRows(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     for (; i + 2 * kAvx2Pixels <= pixels; i += 2 * kAvx2Pixels)
         YuyvGroups<2, kStream>(yuyv + 2 * ptrdiff_t(i), dst + i, c);
     if (i < pixels) YuyvGroups<1, kStream>(yuyv + 2 * ptrdiff_t(i), dst + i, c);
+    if (kStream) _mm_sfence();  // the streamed stores are complete before the caller reads
     _mm256_zeroupper();
 }
 
