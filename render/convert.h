@@ -69,6 +69,12 @@ uint32_t DetectedCpuFeatures();  // what the processor and OS offer
 uint32_t ActiveCpuFeatures();    // detected & mask
 void SetCpuMask(uint32_t mask);  // kCpuAll restores the default; 0 = scalar
 
+// A YUYV picture whose source and result bytes together exceed this (the
+// last-level cache of a core, from cpuid) is written with streaming stores
+// past the cache on AVX2.  Settable for tests (0 restores the detected size).
+int64_t StreamingThresholdBytes();
+void SetStreamingThresholdBytes(int64_t bytes);
+
 // The kernel choices this processor runs, scalar first: a name and the mask
 // that selects it, for tests and benchmarks that try each one.
 struct KernelChoice {

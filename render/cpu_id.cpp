@@ -40,8 +40,34 @@ uint32_t Probe() {
     if ((found & kCpuAvx2) && avx512 && (xcr0 & kXcr0Zmm) == kXcr0Zmm) found |= kCpuAvx512;
     return found;
 }
+
+// Bytes of the largest cache a core uses: AMD's cache topology leaf, Intel's
+// deterministic cache leaf, or AMD's older L3 leaf (which may describe the
+// whole package); 8 MiB when none says.
+int64_t ProbeLastLevelCache() {
+    constexpr int64_t kUnknown = int64_t(8) << 20;
+    unsigned a, b, c, d;
+    int64_t largest = 0;
+    const auto scan = [&](unsigned leaf) {
+        for (unsigned sub = 0; sub < 16 && __get_cpuid_count(leaf, sub, &a, &b, &c, &d) && (a & 31); ++sub) {
+            const int64_t bytes = int64_t((b >> 22) + 1) * (((b >> 12) & 0x3FF) + 1) * ((b & 0xFFF) + 1) * (int64_t(c) + 1);
+            if (bytes > largest) largest = bytes;
+        }
+    };
+    if (!__get_cpuid(0, &a, &b, &c, &d)) return kUnknown;
+    const bool intel = b == 0x756E6547;  // "Genu"
+    const unsigned maxLeaf = a;
+    __get_cpuid(0x80000000, &a, &b, &c, &d);
+    const unsigned maxExtended = a;
+    if (intel && maxLeaf >= 4) scan(4);
+    if (!intel && maxExtended >= 0x8000001D) scan(0x8000001D);
+    if (largest == 0 && maxExtended >= 0x80000006 && __get_cpuid(0x80000006, &a, &b, &c, &d))
+        largest = int64_t((d >> 18) & 0x3FFF) * 512 * 1024;
+    return largest > 0 ? largest : kUnknown;
+}
 #else
 uint32_t Probe() { return 0; }
+int64_t ProbeLastLevelCache() { return int64_t(8) << 20; }
 #endif
 
 uint32_t EnvironmentMask() {
@@ -50,6 +76,7 @@ uint32_t EnvironmentMask() {
 }
 
 std::atomic<uint32_t> g_mask{kCpuAll};
+std::atomic<int64_t> g_streamingThreshold{0};  // 0: the detected cache size
 
 }  // namespace
 
@@ -68,6 +95,18 @@ std::vector<KernelChoice> KnownKernelChoices() {
             {"avx2", kCpuSse2 | kCpuAvx2},
             {"avx512", kCpuSse2 | kCpuAvx2 | kCpuAvx512}};
 }
+
+int64_t StreamingThresholdBytes() {
+    static const int64_t detected = ProbeLastLevelCache();
+    const int64_t set = g_streamingThreshold.load(std::memory_order_relaxed);
+    return set > 0 ? set : detected;
+}
+
+void SetStreamingThresholdBytes(int64_t bytes) {
+    g_streamingThreshold.store(bytes > 0 ? bytes : 0, std::memory_order_relaxed);
+}
+
+bool StreamsPastCache(int64_t bytes) { return bytes > StreamingThresholdBytes(); }
 
 std::vector<KernelChoice> AvailableKernelChoices() {
     std::vector<KernelChoice> found;

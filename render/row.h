@@ -30,6 +30,8 @@ void YuyvToArgbRow_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 void Yv12ToArgbRow_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
                         int width);
 void YuyvToArgbRow_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
+// The same with streaming stores (dst aligned to 16 bytes), fenced at the end.
+void YuyvToArgbRow_Stream_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
                         int width);
 
@@ -49,6 +51,11 @@ void Yv12ToArgbRow_Any_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t*
 #endif
 
 using YuyvRowFn = void (*)(const uint8_t*, uint32_t*, int);
+
+// Whether a run of `bytes` (source and result together) is larger than the
+// last-level cache (StreamingThresholdBytes), so that its result is better
+// written past the cache.
+bool StreamsPastCache(int64_t bytes);
 using Yv12RowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint32_t*, int);
 
 // The rows for the instruction sets in force (ActiveCpuFeatures).

@@ -48,8 +48,22 @@ void Yv12ToArgbRow_Any_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v
                             int width) {
     Yv12Any<kSse2Pixels, Yv12ToArgbRow_SSE2>(y, u, v, dst, width);
 }
+// A picture larger than the cache is written with streaming stores: its
+// result cannot stay cached anyway, and they save reading each line of it
+// in before it is overwritten.  They need 16-byte aligned addresses, which an
+// even number of leading pixels reaches when dst is 8-byte aligned; other
+// outputs take the cached stores.
 void YuyvToArgbRow_Any_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
-    YuyvAny<kAvx2Pixels, YuyvToArgbRow_AVX2>(yuyv, dst, pixels);
+    const int head = int((16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15) / 4;
+    if (!StreamsPastCache(6 * int64_t(pixels)) || (head & 1) || pixels < head + kAvx2Pixels) {
+        YuyvAny<kAvx2Pixels, YuyvToArgbRow_AVX2>(yuyv, dst, pixels);
+        return;
+    }
+    if (head > 0) YuyvAny<kAvx2Pixels, YuyvToArgbRow_AVX2>(yuyv, dst, head);
+    const int streamed = (pixels - head) & ~(kAvx2Pixels - 1);
+    YuyvToArgbRow_Stream_AVX2(yuyv + 2 * ptrdiff_t(head), dst + head, streamed);
+    const int done = head + streamed;
+    YuyvAny<kAvx2Pixels, YuyvToArgbRow_AVX2>(yuyv + 2 * ptrdiff_t(done), dst + done, pixels - done);
 }
 void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
                             int width) {

@@ -44,18 +44,100 @@ inline void ConvertPairs(__m256i yy, __m256i uv, uint32_t* dst) {
 // Quarters (4 pixels each) 0 2 | 1 3: the lane order ConvertPairs expects.
 constexpr int kSplitQuarters = _MM_SHUFFLE(3, 1, 2, 0);
 
+// ---- YUYV ------------------------------------------------------------------
+//
+// 16 pixels (32 bytes, 8 groups Y0 U Y1 V) per vector; 128-bit lane j holds
+// pixels 8j..8j+7.  Per group the sums are those of ConvertPairs, but the
+// words come straight from the bytes and the colours straight from the sums:
+//   yy = pmaddubsw(in, (64, 0)) - 1024       64 (Y0 - 16), 64 (Y1 - 16)
+//   uv = pmaddubsw(in, (0, 64)) - 8192       64 (U - 128), 64 (V - 128)
+//   packus(lumaEven + t, lumaOdd + t)        per colour, t = pmaddwd(uv, k)
+// packuswb reads each 64 S dword as the words (fraction, floor(S / 1024)) and
+// clamps both to bytes: the odd bytes hold the colours (1, 3, 5, 7 the even
+// pixels, 9 .. 15 the odd ones) and one pshufb puts them in pixel order.  That
+// is 30 instructions per 16 pixels, against 38 with the even words shifted
+// down and blended in before a shared pack.
+struct YuyvConstants {
+    __m256i lumaScale = _mm256_set1_epi16(64);        // byte pair (64, 0)
+    __m256i chromaScale = _mm256_set1_epi16(64 << 8);  // byte pair (0, 64)
+    __m256i lumaBias = _mm256_set1_epi16(kLumaBias << kScaleShift);
+    __m256i chromaBias = _mm256_set1_epi16(kChromaBias << kScaleShift);
+    __m256i lumaEven = _mm256_set1_epi32(kLumaEven);
+    __m256i lumaOdd = _mm256_set1_epi32(kLumaOdd);
+    __m256i chroma[3] = {_mm256_set1_epi32(kChromaB), _mm256_set1_epi32(kChromaG),
+                         _mm256_set1_epi32(kChromaR)};
+    // The colour bytes of a packed sum pair in pixel order (even, odd, ...).
+    __m256i pixelOrder = _mm256_setr_epi8(1, 9, 3, 11, 5, 13, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          1, 9, 3, 11, 5, 13, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    __m256i alpha = _mm256_set1_epi8(-1);
+};
+
+// Stores 128 bits, through the cache or past it (aligned to 16 bytes).
+template <bool kStream>
+inline void Store128(uint32_t* dst, __m128i v) {
+    if (kStream)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), v);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+}
+
+// kGroups independent groups of 16 pixels, converted stage by stage so that
+// the multiplies of one overlap the additions and shuffles of the other
+// (with two groups about 3% faster on Zen than one after the other).
+template <int kGroups, bool kStream>
+inline void YuyvGroups(const uint8_t* yuyv, uint32_t* dst, const YuyvConstants& c) {
+    __m256i yy[kGroups], uv[kGroups], even[kGroups], odd[kGroups], colour[3][kGroups];
+    for (int k = 0; k < kGroups; ++k) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yuyv + 32 * k));
+        yy[k] = _mm256_maddubs_epi16(in, c.lumaScale);
+        uv[k] = _mm256_maddubs_epi16(in, c.chromaScale);
+    }
+    for (int k = 0; k < kGroups; ++k) {
+        yy[k] = _mm256_sub_epi16(yy[k], c.lumaBias);
+        uv[k] = _mm256_sub_epi16(uv[k], c.chromaBias);
+    }
+    for (int k = 0; k < kGroups; ++k) {
+        even[k] = _mm256_madd_epi16(yy[k], c.lumaEven);
+        odd[k] = _mm256_madd_epi16(yy[k], c.lumaOdd);
+    }
+    for (int ch = 0; ch < 3; ++ch)
+        for (int k = 0; k < kGroups; ++k) {
+            const __m256i t = _mm256_madd_epi16(uv[k], c.chroma[ch]);
+            const __m256i sums = _mm256_packus_epi16(_mm256_add_epi32(even[k], t), _mm256_add_epi32(odd[k], t));
+            colour[ch][k] = _mm256_shuffle_epi8(sums, c.pixelOrder);
+        }
+    for (int k = 0; k < kGroups; ++k) {
+        const __m256i bg = _mm256_unpacklo_epi8(colour[0][k], colour[1][k]);
+        const __m256i ra = _mm256_unpacklo_epi8(colour[2][k], c.alpha);
+        // Pixels 0-3 | 8-11 and 4-7 | 12-15 of the group.
+        const __m256i low = _mm256_unpacklo_epi16(bg, ra), high = _mm256_unpackhi_epi16(bg, ra);
+        uint32_t* d = dst + 16 * k;
+        Store128<kStream>(d, _mm256_castsi256_si128(low));
+        Store128<kStream>(d + 4, _mm256_castsi256_si128(high));
+        Store128<kStream>(d + 8, _mm256_extracti128_si256(low, 1));
+        Store128<kStream>(d + 12, _mm256_extracti128_si256(high, 1));
+    }
+}
+
+template <bool kStream>
+void YuyvRows(const uint8_t* yuyv, uint32_t* dst, int pixels) {
+    const YuyvConstants c;
+    int i = 0;
+    for (; i + 2 * kAvx2Pixels <= pixels; i += 2 * kAvx2Pixels)
+        YuyvGroups<2, kStream>(yuyv + 2 * ptrdiff_t(i), dst + i, c);
+    if (i < pixels) YuyvGroups<1, kStream>(yuyv + 2 * ptrdiff_t(i), dst + i, c);
+    if (kStream) _mm_sfence();  // the streamed stores are complete before the caller reads
+    _mm256_zeroupper();
+}
+
 }  // namespace
 
 void YuyvToArgbRow_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
-    // Words Y0 | U << 8, Y1 | V << 8: the low bytes are (Y0, Y1), the high
-    // bytes (U, V).
-    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-    for (int i = 0; i < pixels; i += kAvx2Pixels) {
-        const __m256i in = _mm256_permute4x64_epi64(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yuyv + 2 * ptrdiff_t(i))), kSplitQuarters);
-        ConvertPairs(_mm256_and_si256(in, lowBytes), _mm256_srli_epi16(in, 8), dst + i);
-    }
-    _mm256_zeroupper();
+    YuyvRows<false>(yuyv, dst, pixels);
+}
+
+void YuyvToArgbRow_Stream_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
+    YuyvRows<true>(yuyv, dst, pixels);
 }
 
 void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,

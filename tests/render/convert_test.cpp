@@ -254,20 +254,24 @@ TEST(ConvertKernels, YuyvEveryKernelMatchesScalar) {
         FillRandom(plane.data(), plane.size(), rng);
         shift = (shift + 1) % 4;
         std::vector<uint32_t> reference;
-        for (const KernelChoice& v : variants) {
-            ScopedCpuMask mask(v.mask);
-            FencedOutput out(n, shift);
-            ConvertYUYVToRGB32(shape.w, shape.h, plane.data(), out.data());
-            ASSERT_TRUE(out.FencesIntact()) << v.name << " " << Id(shape, shift);
-            if (reference.empty()) {
-                reference = out.Pixels();
-                if (n <= 4096) {
-                    ASSERT_EQ(reference, oracle::Yuyv(plane.data(), shape.w, shape.h));
+        for (const KernelChoice& v : variants)
+            for (const int64_t streamAbove : {int64_t(0), int64_t(1)}) {
+                // 0: the cache's own threshold; 1: every picture streamed past it.
+                ScopedCpuMask mask(v.mask);
+                ScopedStreamingThreshold threshold(streamAbove);
+                FencedOutput out(n, shift);
+                ConvertYUYVToRGB32(shape.w, shape.h, plane.data(), out.data());
+                const std::string id = std::string(v.name) + (streamAbove ? " streamed " : " ") + Id(shape, shift);
+                ASSERT_TRUE(out.FencesIntact()) << id;
+                if (reference.empty()) {
+                    reference = out.Pixels();
+                    if (n <= 4096) {
+                        ASSERT_EQ(reference, oracle::Yuyv(plane.data(), shape.w, shape.h));
+                    }
+                } else {
+                    ASSERT_TRUE(out.Pixels() == reference) << id;
                 }
-            } else {
-                ASSERT_TRUE(out.Pixels() == reference) << v.name << " " << Id(shape, shift);
             }
-        }
     }
 }
 
