@@ -79,6 +79,9 @@ zorv_crash_dialog_off() {
     if [ ! -f "$WINEPREFIX/.zorv-crash-dialog-off" ]; then
       wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
         >/dev/null 2>&1 </dev/null && touch "$WINEPREFIX/.zorv-crash-dialog-off"
+      # The call started a wineserver of its own; let it end, so that the
+      # session's persistent one (zorv_start_wine) is the only server.
+      wineserver -w
     fi
   ) 9>"$WINEPREFIX.lock"
 }
