@@ -34,35 +34,35 @@ class CLoopApp : public CWinApp {
 TEST(Application, FailedInitInstanceSkipsTheMessageLoop) {
   CLoopApp app;
   app.m_initResult = FALSE;
-  EXPECT_EQ(0, AfxWinMain(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+  EXPECT_EQ(0, AfxWinMain(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
   EXPECT_EQ((std::vector<std::string>{"InitInstance", "ExitInstance"}), app.m_calls);
   EXPECT_TRUE(app.m_idleCounts.empty());
-  EXPECT_STREQ("FrameworkTests", app.m_pszAppName);  // from string 57344
+  EXPECT_STREQ(_T("FrameworkTests"), app.m_pszAppName);  // from string 57344
   EXPECT_EQ(&app, AfxGetApp());
 }
 
 TEST(Application, RunIdlesThenEndsWithTheQuitCode) {
   CLoopApp app;
   app.m_exitCode = 7;
-  EXPECT_EQ(7, AfxWinMain(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+  EXPECT_EQ(7, AfxWinMain(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
   EXPECT_EQ((std::vector<std::string>{"InitInstance", "ExitInstance"}), app.m_calls);
 }
 
 TEST(Application, GivenNameWinsOverTheStringResource) {
   class CNamedApp : public CWinApp {
    public:
-    CNamedApp() : CWinApp("Named") {}
+    CNamedApp() : CWinApp(_T("Named")) {}
     BOOL InitInstance() override { return FALSE; }
   } app;
-  AfxWinMain(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
-  EXPECT_STREQ("Named", app.m_pszAppName);
+  AfxWinMain(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW);
+  EXPECT_STREQ(_T("Named"), app.m_pszAppName);
 }
 
 TEST(Application, IdleCountsRestartAfterEachMessage) {
   CLoopApp app;
-  ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+  ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
   // Two messages arrive one after the other, then the quit.
-  ::PostThreadMessageA(::GetCurrentThreadId(), WM_USER, 0, 0);
+  ::PostThreadMessage(::GetCurrentThreadId(), WM_USER, 0, 0);
   struct Poster {
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
       ::KillTimer(nullptr, id);

@@ -45,8 +45,8 @@ class CTestDialog : public CDialog {
     CDialog::OnInitDialog();
     m_comboBoundInInit = m_combo.m_hWnd == ::GetDlgItem(m_hWnd, IDC_COMBO);
     m_mapFindsCombo = CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, IDC_COMBO)) == &m_combo;
-    m_combo.AddString("zero");
-    m_combo.AddString("one");
+    m_combo.AddString(_T("zero"));
+    m_combo.AddString(_T("one"));
     m_combo.SetItemData(1, 0x10);
     m_rowsAdded = m_combo.GetCount();
     m_okButton = ::GetDlgItem(m_hWnd, IDOK);
@@ -71,7 +71,7 @@ class CTestDialog : public CDialog {
       case kPostOk: PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK))); break;
       case kPostClose: PostMessage(WM_CLOSE); break;
       case kPostCancelKey: PostMessage(WM_COMMAND, IDCANCEL, 0); break;
-      case kClickStart: ::PostMessageA(::GetDlgItem(m_hWnd, IDC_START), BM_CLICK, 0, 0); break;
+      case kClickStart: ::PostMessage(::GetDlgItem(m_hWnd, IDC_START), BM_CLICK, 0, 0); break;
       case kNothing: break;
     }
   }
@@ -197,8 +197,8 @@ class CRoutingDialog : public CDialog {
 
 TEST(Dialog, CommandsRouteToTheApplication) {
   CRoutingApp app;
-  ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
-  EXPECT_STREQ("FrameworkTests", app.m_pszAppName);  // string 57344
+  ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
+  EXPECT_STREQ(_T("FrameworkTests"), app.m_pszAppName);  // string 57344
   g_routed.clear();
   CRoutingDialog dlg;
   EXPECT_EQ(IDOK, dlg.DoModal());
@@ -209,12 +209,12 @@ TEST(Dialog, CommandsRouteToTheApplication) {
 
 TEST(Menus, SystemMenuItemAppendedAndChecked) {
   CWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "menus", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, _T("menus"), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
   CMenu* pSysMenu = wnd.GetSystemMenu(FALSE);
   ASSERT_NE(nullptr, pSysMenu);
   int before = pSysMenu->GetMenuItemCount();
   EXPECT_TRUE(pSysMenu->AppendMenu(MF_SEPARATOR));
-  EXPECT_TRUE(pSysMenu->AppendMenu(MF_STRING, 0x10, "&About..."));
+  EXPECT_TRUE(pSysMenu->AppendMenu(MF_STRING, 0x10, _T("&About...")));
   EXPECT_EQ(before + 2, pSysMenu->GetMenuItemCount());
   EXPECT_EQ(0x10u, pSysMenu->GetMenuItemID(before + 1));
   EXPECT_EQ(static_cast<UINT>(MF_UNCHECKED), pSysMenu->CheckMenuItem(0x10, MF_CHECKED));
@@ -231,13 +231,13 @@ HWND g_focusAtFirstSight = reinterpret_cast<HWND>(1);
 HWND g_okAtFirstSight = nullptr;
 
 BOOL CALLBACK SeeDialog(HWND hWnd, LPARAM) {
-  char cls[32] = {};
-  ::GetClassNameA(hWnd, cls, sizeof(cls));
-  if (lstrcmpA(cls, "#32770") != 0 || !::IsWindowVisible(hWnd)) return TRUE;
+  TCHAR cls[32] = {};
+  ::GetClassName(hWnd, cls, _countof(cls));
+  if (lstrcmp(cls, _T("#32770")) != 0 || !::IsWindowVisible(hWnd)) return TRUE;
   if (::GetActiveWindow() != hWnd) return FALSE;  // activation still on its way
   g_focusAtFirstSight = ::GetFocus();
   g_okAtFirstSight = ::GetDlgItem(hWnd, IDOK);
-  ::PostMessageA(hWnd, WM_COMMAND, IDCANCEL, 0);
+  ::PostMessage(hWnd, WM_COMMAND, IDCANCEL, 0);
   return FALSE;
 }
 

@@ -10,6 +10,7 @@
 #include "afxadv.h"
 #include "afxext.h"
 #include "test_resources.h"
+#include "test_text.h"
 #include "window_driver.h"
 
 namespace {
@@ -113,9 +114,20 @@ BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
   ON_COMMAND(ID_TEST_SHAREDCMD, &CTestApp::OnShared)
 END_MESSAGE_MAP()
 
-const char kRegistryKey[] = "Zorv Framework Tests";
+const TCHAR kRegistryKey[] = _T("Zorv Framework Tests");
 
-void DeleteTestRegistryKey() { ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zorv Framework Tests"); }
+void DeleteTestRegistryKey() { ::RegDeleteTree(HKEY_CURRENT_USER, _T("Software\\Zorv Framework Tests")); }
+
+// `name` in the system's folder for temporary files.
+CString TempPath(LPCTSTR name) {
+  TCHAR folder[MAX_PATH];
+  ::GetTempPath(MAX_PATH, folder);
+  return CString(folder) + name;
+}
+
+void CreateEmptyFile(LPCTSTR path) {
+  ::CloseHandle(::CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+}
 
 class DocView : public ::testing::Test {
  protected:
@@ -126,7 +138,7 @@ class DocView : public ::testing::Test {
     CTestFrame::s_failCreate = false;
     g_log.clear();
     m_app = new CTestApp;
-    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
     m_app->AddDocTemplate(new CSingleDocTemplate(IDR_TESTFRAME, RUNTIME_CLASS(CTestDoc),
                                                  RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView)));
   }
@@ -165,8 +177,8 @@ class DocView : public ::testing::Test {
 TEST_F(DocView, StartUpCreatesDocumentFrameAndView) {
   ASSERT_NO_FATAL_FAILURE(StartUp());
   EXPECT_EQ(1, CTestDoc::s_newCount);
-  EXPECT_EQ(CString("Untitled"), m_doc->GetTitle());
-  EXPECT_EQ(CString("Untitled - FrameTest"), Caption());
+  EXPECT_EQ(CString(_T("Untitled")), m_doc->GetTitle());
+  EXPECT_EQ(CString(_T("Untitled - FrameTest")), Caption());
   EXPECT_TRUE(m_frame->IsWindowVisible());
   EXPECT_EQ(m_frame, m_view->GetParentFrame());
   POSITION pos = m_doc->GetFirstViewPosition();
@@ -175,8 +187,8 @@ TEST_F(DocView, StartUpCreatesDocumentFrameAndView) {
   EXPECT_NE(nullptr, m_frame->m_hAccelTable);
   EXPECT_NE(nullptr, ::GetMenu(m_frame->m_hWnd));
   // The view has the framework's view class, the frame its frame class.
-  EXPECT_TRUE(::GetClassLongA(m_view->m_hWnd, GCL_STYLE) & CS_HREDRAW);
-  EXPECT_FALSE(::GetClassLongA(m_frame->m_hWnd, GCL_STYLE) & CS_HREDRAW);
+  EXPECT_TRUE(::GetClassLong(m_view->m_hWnd, GCL_STYLE) & CS_HREDRAW);
+  EXPECT_FALSE(::GetClassLong(m_frame->m_hWnd, GCL_STYLE) & CS_HREDRAW);
   EXPECT_EQ(AFX_IDW_PANE_FIRST, m_view->GetDlgCtrlID());
 }
 
@@ -212,7 +224,7 @@ TEST_F(DocView, CommandsRouteViewDocumentFrameApplication) {
 TEST_F(DocView, NewReusesTheDocument) {
   ASSERT_NO_FATAL_FAILURE(StartUp());
   int contentsBefore = CTestDoc::s_deleteContents;
-  m_doc->SetTitle("renamed");
+  m_doc->SetTitle(_T("renamed"));
   m_frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
   EXPECT_EQ(2, CTestDoc::s_newCount);
   EXPECT_GT(CTestDoc::s_deleteContents, contentsBefore);
@@ -220,8 +232,8 @@ TEST_F(DocView, NewReusesTheDocument) {
   EXPECT_EQ(m_frame, m_app->m_pMainWnd);
   EXPECT_EQ(m_view, m_frame->GetActiveView());
   EXPECT_EQ(m_doc, m_view->GetDocument());
-  EXPECT_EQ(CString("Untitled"), m_doc->GetTitle());
-  EXPECT_EQ(CString("Untitled - FrameTest"), Caption());
+  EXPECT_EQ(CString(_T("Untitled")), m_doc->GetTitle());
+  EXPECT_EQ(CString(_T("Untitled - FrameTest")), Caption());
   // A failing new-document step on the open document keeps everything.
   CTestDoc::s_failNew = true;
   m_frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
@@ -264,94 +276,95 @@ TEST_F(DocView, CloseDestroysFrameViewThenDocument) {
   EXPECT_EQ(expected, g_log);
   EXPECT_EQ(nullptr, m_app->m_pMainWnd);
   MSG msg;
-  EXPECT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // Run ends
+  EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // Run ends
 }
 
 TEST_F(DocView, SaveOfUntitledDocumentWritesEmptyFileAndRenames) {
   ASSERT_NO_FATAL_FAILURE(StartUp());
-  char folder[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, folder);
-  std::string path = std::string(folder) + "zorv_fw_saved";
-  ::DeleteFileA(path.c_str());
+  const CString path = TempPath(_T("zorv_fw_saved"));
+  ::DeleteFile(path);
   m_app->LoadStdProfileSettings(4);
   window_driver::AnswerFileDialog(path);
   m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);  // untitled: Save As dialog
   int answered = window_driver::AnswerCount();
   window_driver::Disarm();
   WIN32_FILE_ATTRIBUTE_DATA data = {};
-  ASSERT_TRUE(::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;
+  ASSERT_TRUE(::GetFileAttributesEx(path, GetFileExInfoStandard, &data)) << Ansi(path);
   EXPECT_EQ(0u, data.nFileSizeLow);
-  EXPECT_EQ(CString("zorv_fw_saved"), m_doc->GetTitle());
-  EXPECT_EQ(0, m_doc->GetPathName().CompareNoCase(path.c_str())) << CStringA(m_doc->GetPathName()).GetString();
-  EXPECT_EQ(CString("zorv_fw_saved - FrameTest"), Caption());
-  EXPECT_EQ(0, (*m_app->m_pRecentFileList)[0].CompareNoCase(path.c_str()));
+  EXPECT_EQ(CString(_T("zorv_fw_saved")), m_doc->GetTitle());
+  EXPECT_EQ(0, m_doc->GetPathName().CompareNoCase(path)) << Ansi(m_doc->GetPathName());
+  EXPECT_EQ(CString(_T("zorv_fw_saved - FrameTest")), Caption());
+  EXPECT_EQ(0, (*m_app->m_pRecentFileList)[0].CompareNoCase(path)) << Ansi((*m_app->m_pRecentFileList)[0]);
 
   // Saved again under its path: no dialog, the file is rewritten (empty).
-  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE h = ::CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;
   ::WriteFile(h, "stale", 5, &written, nullptr);
   ::CloseHandle(h);
-  window_driver::AnswerFileDialog("");  // would cancel a dialog that must not come
+  window_driver::AnswerFileDialog(_T(""));  // would cancel a dialog that must not come
   m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
   EXPECT_EQ(answered, window_driver::AnswerCount());
   window_driver::Disarm();
-  ASSERT_TRUE(::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
+  ASSERT_TRUE(::GetFileAttributesEx(path, GetFileExInfoStandard, &data));
   EXPECT_EQ(0u, data.nFileSizeLow);
 
   // Open of that file: renamed after it, nothing read, no new-document step.
-  m_doc->SetTitle("Untitled");
+  m_doc->SetTitle(_T("Untitled"));
   int newBefore = CTestDoc::s_newCount;
-  EXPECT_EQ(m_doc, m_app->OpenDocumentFile(path.c_str()));
-  EXPECT_EQ(CString("zorv_fw_saved"), m_doc->GetTitle());
+  EXPECT_EQ(m_doc, m_app->OpenDocumentFile(path));
+  EXPECT_EQ(CString(_T("zorv_fw_saved")), m_doc->GetTitle());
   EXPECT_EQ(newBefore, CTestDoc::s_newCount);
-  ::DeleteFileA(path.c_str());
+  ::DeleteFile(path);
 }
 
 TEST(RecentFiles, PersistedInTheRegistryAndReadBack) {
   DeleteTestRegistryKey();
-  char folder[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, folder);
-  auto name = [&](int i) { return std::string(folder) + "recent" + std::to_string(i) + ".bin"; };
+  auto name = [](int i) {
+    CString file;
+    file.Format(_T("recent%d.bin"), i);
+    return TempPath(file);
+  };
   {
     CWinApp first;
-    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
     first.SetRegistryKey(kRegistryKey);
     first.LoadStdProfileSettings(4);
     ASSERT_NE(nullptr, first.m_pRecentFileList);
     EXPECT_EQ(0, first.m_pRecentFileList->GetCount());
-    for (int i = 1; i <= 5; ++i) first.AddToRecentFileList(name(i).c_str());
-    first.AddToRecentFileList(name(3).c_str());  // moves up, no duplicate
+    for (int i = 1; i <= 5; ++i) first.AddToRecentFileList(name(i));
+    first.AddToRecentFileList(name(3));  // moves up, no duplicate
     first.ExitInstance();
   }
   // What the second start finds, straight from the registry.
   HKEY hKey = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExA(HKEY_CURRENT_USER,
-                                           "Software\\Zorv Framework Tests\\FrameworkTests\\Recent File List",
-                                           0, KEY_READ, &hKey));
+  ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyEx(HKEY_CURRENT_USER,
+                                          _T("Software\\Zorv Framework Tests\\FrameworkTests\\Recent File List"),
+                                          0, KEY_READ, &hKey));
   const int expectedOrder[] = {3, 5, 4, 2};
   for (int i = 0; i < 4; ++i) {
-    char value[16], data[MAX_PATH] = {};
-    wsprintfA(value, "File%d", i + 1);
+    TCHAR value[16], data[MAX_PATH] = {};
+    wsprintf(value, _T("File%d"), i + 1);
     DWORD size = sizeof(data), type = 0;
-    ASSERT_EQ(ERROR_SUCCESS, ::RegQueryValueExA(hKey, value, nullptr, &type, reinterpret_cast<BYTE*>(data), &size)) << value;
-    EXPECT_EQ(static_cast<DWORD>(REG_SZ), type) << value;
-    EXPECT_EQ(0, lstrcmpiA(name(expectedOrder[i]).c_str(), data)) << value << " " << data;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegQueryValueEx(hKey, value, nullptr, &type, reinterpret_cast<BYTE*>(data), &size))
+        << Ansi(value);
+    EXPECT_EQ(static_cast<DWORD>(REG_SZ), type) << Ansi(value);
+    EXPECT_EQ(0, lstrcmpi(name(expectedOrder[i]), data)) << Ansi(value) << " " << Ansi(data);
   }
   DWORD size = 0;
-  EXPECT_NE(ERROR_SUCCESS, ::RegQueryValueExA(hKey, "File5", nullptr, nullptr, nullptr, &size));
+  EXPECT_NE(ERROR_SUCCESS, ::RegQueryValueEx(hKey, _T("File5"), nullptr, nullptr, nullptr, &size));
   ::RegCloseKey(hKey);
   {
     CWinApp second;
-    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
     second.SetRegistryKey(kRegistryKey);
-    second.WriteProfileInt("Settings", "PreviewPages", 2);
+    second.WriteProfileInt(_T("Settings"), _T("PreviewPages"), 2);
     second.LoadStdProfileSettings(4);
     EXPECT_EQ(2u, second.m_nNumPreviewPages);
     ASSERT_EQ(4, second.m_pRecentFileList->GetCount());
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(0, (*second.m_pRecentFileList)[i].CompareNoCase(name(expectedOrder[i]).c_str())) << i;
-    EXPECT_EQ(CString("fallback"), second.GetProfileString("Settings", "Missing", "fallback"));
-    EXPECT_EQ(7u, second.GetProfileInt("Settings", "Missing", 7));
+      EXPECT_EQ(0, (*second.m_pRecentFileList)[i].CompareNoCase(name(expectedOrder[i]))) << i;
+    EXPECT_EQ(CString(_T("fallback")), second.GetProfileString(_T("Settings"), _T("Missing"), _T("fallback")));
+    EXPECT_EQ(7u, second.GetProfileInt(_T("Settings"), _T("Missing"), 7));
   }
   DeleteTestRegistryKey();
 }
@@ -368,7 +381,7 @@ TEST_F(DocView, AcceleratorKeyInTheViewBecomesTheCommand) {
     keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
     ::SetKeyboardState(keys);
     // The key goes to the view; the loop lets the frame translate it.
-    ASSERT_TRUE(::PostMessageA(m_view->m_hWnd, WM_KEYDOWN, 'N', 0x00310001));
+    ASSERT_TRUE(::PostMessage(m_view->m_hWnd, WM_KEYDOWN, 'N', 0x00310001));
     ASSERT_TRUE(m_app->PumpMessage()) << c.id;
     window_driver::PumpMessages();
     EXPECT_EQ(c.expectedNew, CTestDoc::s_newCount) << c.id;
@@ -378,20 +391,23 @@ TEST_F(DocView, AcceleratorKeyInTheViewBecomesTheCommand) {
 
 struct DocStringCase {
   CDocTemplate::DocStringIndex index;
-  const char* expected;
+  LPCTSTR expected;
   BOOL found;
 };
 
 TEST_F(DocView, DocumentStringFields) {
   const DocStringCase cases[] = {
-      {CDocTemplate::windowTitle, "FrameTest", TRUE},     {CDocTemplate::docName, "Untitled", TRUE},
-      {CDocTemplate::fileNewName, "FrameTest", TRUE},     {CDocTemplate::filterName, "", FALSE},
-      {CDocTemplate::filterExt, "", FALSE},               {CDocTemplate::regFileTypeId, "FrameTest.Document", TRUE},
-      {CDocTemplate::regFileTypeName, "FrameTest.Document", TRUE},
+      {CDocTemplate::windowTitle, _T("FrameTest"), TRUE},
+      {CDocTemplate::docName, _T("Untitled"), TRUE},
+      {CDocTemplate::fileNewName, _T("FrameTest"), TRUE},
+      {CDocTemplate::filterName, _T(""), FALSE},
+      {CDocTemplate::filterExt, _T(""), FALSE},
+      {CDocTemplate::regFileTypeId, _T("FrameTest.Document"), TRUE},
+      {CDocTemplate::regFileTypeName, _T("FrameTest.Document"), TRUE},
   };
   CDocTemplate* pTemplate = m_app->m_templateList.front();
   for (const DocStringCase& c : cases) {
-    CString field("sentinel");
+    CString field(_T("sentinel"));
     EXPECT_EQ(c.found, pTemplate->GetDocString(field, c.index)) << c.index;
     EXPECT_EQ(CString(c.expected), field) << c.index;
   }
@@ -399,18 +415,18 @@ TEST_F(DocView, DocumentStringFields) {
 
 struct ParamCase {
   const char* id;
-  std::vector<std::pair<const char*, BOOL>> params;  // (text, is a flag)
+  std::vector<std::pair<LPCTSTR, BOOL>> params;  // (text, is a flag)
   int command;
-  const char* fileName;
+  LPCTSTR fileName;
 };
 
 TEST(CommandLine, ParamsGiveTheShellCommand) {
   const ParamCase cases[] = {
-      {"nothing", {}, CCommandLineInfo::FileNew, ""},
-      {"a file", {{"C:\\a.bin", FALSE}}, CCommandLineInfo::FileOpen, "C:\\a.bin"},
-      {"first file wins", {{"one", FALSE}, {"two", FALSE}}, CCommandLineInfo::FileOpen, "one"},
-      {"print flag", {{"p", TRUE}, {"x.bin", FALSE}}, CCommandLineInfo::FilePrint, "x.bin"},
-      {"unknown flag", {{"quiet", TRUE}}, CCommandLineInfo::FileNew, ""},
+      {"nothing", {}, CCommandLineInfo::FileNew, _T("")},
+      {"a file", {{_T("C:\\a.bin"), FALSE}}, CCommandLineInfo::FileOpen, _T("C:\\a.bin")},
+      {"first file wins", {{_T("one"), FALSE}, {_T("two"), FALSE}}, CCommandLineInfo::FileOpen, _T("one")},
+      {"print flag", {{_T("p"), TRUE}, {_T("x.bin"), FALSE}}, CCommandLineInfo::FilePrint, _T("x.bin")},
+      {"unknown flag", {{_T("quiet"), TRUE}}, CCommandLineInfo::FileNew, _T("")},
   };
   for (const ParamCase& c : cases) {
     CCommandLineInfo info;
@@ -422,29 +438,26 @@ TEST(CommandLine, ParamsGiveTheShellCommand) {
 }
 
 TEST_F(DocView, OpenFromTheCommandLine) {
-  char folder[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, folder);
-  std::string path = std::string(folder) + "zorv_fw_opened.bin";
-  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ::CloseHandle(h);
+  const CString path = TempPath(_T("zorv_fw_opened.bin"));
+  CreateEmptyFile(path);
   CCommandLineInfo info;
-  info.ParseParam(path.c_str(), FALSE, TRUE);
+  info.ParseParam(path, FALSE, TRUE);
   ASSERT_TRUE(m_app->ProcessShellCommand(info));
   auto* frame = dynamic_cast<CTestFrame*>(m_app->m_pMainWnd);
   ASSERT_NE(nullptr, frame);
   CDocument* doc = frame->GetActiveDocument();
   ASSERT_NE(nullptr, doc);
-  EXPECT_EQ(CString("zorv_fw_opened.bin"), doc->GetTitle());
+  EXPECT_EQ(CString(_T("zorv_fw_opened.bin")), doc->GetTitle());
   EXPECT_EQ(0, CTestDoc::s_newCount);  // no new-document step
   CString caption;
   frame->GetWindowText(caption);
-  EXPECT_EQ(CString("zorv_fw_opened.bin - FrameTest"), caption);
-  ::DeleteFileA(path.c_str());
+  EXPECT_EQ(CString(_T("zorv_fw_opened.bin - FrameTest")), caption);
+  ::DeleteFile(path);
 }
 
 TEST_F(DocView, OpenOfMissingFileIsReportedAndEndsStartUp) {
   CCommandLineInfo info;
-  info.ParseParam("Z:\\no\\such\\file.bin", FALSE, TRUE);
+  info.ParseParam(_T("Z:\\no\\such\\file.bin"), FALSE, TRUE);
   window_driver::AnswerMessageBox();
   EXPECT_FALSE(m_app->ProcessShellCommand(info));
   EXPECT_EQ(1, window_driver::MessageBoxCount());
@@ -454,19 +467,16 @@ TEST_F(DocView, OpenOfMissingFileIsReportedAndEndsStartUp) {
 
 TEST_F(DocView, FileOpenCommandAsksAndRenamesTheDocument) {
   ASSERT_NO_FATAL_FAILURE(StartUp());
-  char folder[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, folder);
-  std::string path = std::string(folder) + "zorv_fw_chosen.bin";
-  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ::CloseHandle(h);
+  const CString path = TempPath(_T("zorv_fw_chosen.bin"));
+  CreateEmptyFile(path);
   int newBefore = CTestDoc::s_newCount;
   window_driver::AnswerFileDialog(path);
   m_frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
   window_driver::Disarm();
-  EXPECT_EQ(CString("zorv_fw_chosen.bin"), m_doc->GetTitle());
+  EXPECT_EQ(CString(_T("zorv_fw_chosen.bin")), m_doc->GetTitle());
   EXPECT_EQ(newBefore, CTestDoc::s_newCount);
   EXPECT_EQ(m_doc, m_view->GetDocument());
-  ::DeleteFileA(path.c_str());
+  ::DeleteFile(path);
 }
 
 // ---- scroll view ---------------------------------------------------------
@@ -562,7 +572,7 @@ TEST_F(DocView, LinePageThumbAndWheelScrolling) {
   m_view->GetClientRect(&client);
   const int maxX = 720 - client.Width(), maxY = 576 - client.Height();
   UINT lines = 3;
-  ::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  ::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   const int wheel = static_cast<int>(lines) * 5;
   const ScrollStep steps[] = {
       {"page down", WM_VSCROLL, SB_PAGEDOWN, CPoint(0, 57)},
@@ -608,7 +618,7 @@ TEST_F(DocView, StatusBarPanesAndLockIndicators) {
   ASSERT_NO_FATAL_FAILURE(StartUp());
   CStatusBar& bar = m_frame->m_wndStatusBar;
   ASSERT_EQ(4, bar.GetCount());
-  EXPECT_EQ(CString("Ready"), bar.GetPaneText(0));  // after the start-up message
+  EXPECT_EQ(CString(_T("Ready")), bar.GetPaneText(0));  // after the start-up message
   // Layout: the bar at the bottom, the view over the rest.
   CRect frameClient, barRect, viewRect;
   m_frame->GetClientRect(&frameClient);
@@ -623,14 +633,14 @@ TEST_F(DocView, StatusBarPanesAndLockIndicators) {
   // Widths: every indicator as wide as its text (plus margins); pane 0 the rest.
   CClientDC dc(&bar);
   HGDIOBJ oldFont = dc.SelectObject(bar.GetFont() ? bar.GetFont() : ::GetStockObject(DEFAULT_GUI_FONT));
-  const char* texts[] = {"", "CAP", "NUM", "SCRL"};
+  LPCTSTR texts[] = {_T(""), _T("CAP"), _T("NUM"), _T("SCRL")};
   int sum = 0;
   for (int i = 1; i < 4; ++i) {
     CRect pane;
     bar.GetItemRect(i, &pane);
-    int textWidth = dc.GetTextExtent(texts[i], lstrlenA(texts[i])).cx;
-    EXPECT_GE(pane.Width(), textWidth) << texts[i];
-    EXPECT_LE(pane.Width(), textWidth + 16) << texts[i];
+    int textWidth = dc.GetTextExtent(texts[i], lstrlen(texts[i])).cx;
+    EXPECT_GE(pane.Width(), textWidth) << Ansi(texts[i]);
+    EXPECT_LE(pane.Width(), textWidth + 16) << Ansi(texts[i]);
     sum += pane.Width();
   }
   dc.SelectObject(oldFont);
@@ -650,9 +660,9 @@ TEST_F(DocView, StatusBarPanesAndLockIndicators) {
     keys[VK_SCROLL] = s.scroll;
     ::SetKeyboardState(keys);
     m_app->OnIdle(0);
-    EXPECT_EQ(CString(s.caps ? "CAP" : ""), bar.GetPaneText(1)) << s.id;
-    EXPECT_EQ(CString(s.num ? "NUM" : ""), bar.GetPaneText(2)) << s.id;
-    EXPECT_EQ(CString(s.scroll ? "SCRL" : ""), bar.GetPaneText(3)) << s.id;
+    EXPECT_EQ(CString(s.caps ? _T("CAP") : _T("")), bar.GetPaneText(1)) << s.id;
+    EXPECT_EQ(CString(s.num ? _T("NUM") : _T("")), bar.GetPaneText(2)) << s.id;
+    EXPECT_EQ(CString(s.scroll ? _T("SCRL") : _T("")), bar.GetPaneText(3)) << s.id;
   }
   ::SetKeyboardState(saved);
 }
@@ -662,7 +672,7 @@ struct PromptCase {
   UINT item;
   UINT flags;
   bool sysMenu;
-  const char* expected;
+  LPCTSTR expected;
 };
 
 TEST_F(DocView, HighlightedMenuItemPromptInPaneZero) {
@@ -670,13 +680,13 @@ TEST_F(DocView, HighlightedMenuItemPromptInPaneZero) {
   HMENU hMenu = ::GetMenu(m_frame->m_hWnd);
   HMENU hSys = ::GetSystemMenu(m_frame->m_hWnd, FALSE);
   const PromptCase cases[] = {
-      {"File, Exit", ID_APP_EXIT, MF_STRING | MF_HILITE, false, "Quit the application; prompts to save documents"},
-      {"item without a string", ID_TEST_NOPROMPT, MF_STRING | MF_HILITE, false, ""},
-      {"item with a string", ID_TEST_VIEWCMD, MF_STRING | MF_HILITE, false, "Run the view's command"},
-      {"popup", 0, MF_POPUP | MF_HILITE, false, ""},
+      {"File, Exit", ID_APP_EXIT, MF_STRING | MF_HILITE, false, _T("Quit the application; prompts to save documents")},
+      {"item without a string", ID_TEST_NOPROMPT, MF_STRING | MF_HILITE, false, _T("")},
+      {"item with a string", ID_TEST_VIEWCMD, MF_STRING | MF_HILITE, false, _T("Run the view's command")},
+      {"popup", 0, MF_POPUP | MF_HILITE, false, _T("")},
       {"system Close", SC_CLOSE, MF_STRING | MF_HILITE | MF_SYSMENU, true,
-       "Close the active window and prompts to save the documents"},
-      {"menu closed", 0, 0xFFFF, false, "Ready"},
+       _T("Close the active window and prompts to save the documents")},
+      {"menu closed", 0, 0xFFFF, false, _T("Ready")},
   };
   for (const PromptCase& c : cases) {
     HMENU lParam = c.flags == 0xFFFF ? nullptr : (c.sysMenu ? hSys : hMenu);
@@ -685,7 +695,7 @@ TEST_F(DocView, HighlightedMenuItemPromptInPaneZero) {
   }
   m_frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_APP_EXIT, MF_STRING | MF_HILITE), reinterpret_cast<LPARAM>(hMenu));
   m_frame->SendMessage(WM_EXITMENULOOP, FALSE, 0);
-  EXPECT_EQ(CString("Ready"), m_frame->m_wndStatusBar.GetPaneText(0));
+  EXPECT_EQ(CString(_T("Ready")), m_frame->m_wndStatusBar.GetPaneText(0));
 }
 
 TEST_F(DocView, ViewStatusBarTogglesBarAndCheckMark) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "test_text.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ class CLoggingWnd : public CWnd {
   int m_createResult = 0;
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs) {
-    g_log.push_back(std::string("create ") + (lpcs->lpszName ? lpcs->lpszName : ""));
+    g_log.push_back("create " + (lpcs->lpszName ? Ansi(lpcs->lpszName) : std::string()));
     return m_createResult;
   }
   afx_msg void OnSize(UINT nType, int cx, int cy) {
@@ -138,7 +139,7 @@ END_MESSAGE_MAP()
 TEST(WindowMessages, ReachTheirHandlersWithUnpackedArguments) {
   g_log.clear();
   CLoggingWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "logged", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, _T("logged"), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
   ASSERT_FALSE(g_log.empty());
   EXPECT_EQ("create logged", g_log[0]);  // WM_CREATE reached the object
   EXPECT_EQ(&wnd, CWnd::FromHandlePermanent(wnd.m_hWnd));
@@ -167,14 +168,14 @@ TEST(WindowMessages, CreationStoppedByOnCreate) {
   g_log.clear();
   CLoggingWnd wnd;
   wnd.m_createResult = -1;
-  EXPECT_FALSE(wnd.CreateEx(0, nullptr, "refused", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+  EXPECT_FALSE(wnd.CreateEx(0, nullptr, _T("refused"), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
   EXPECT_EQ(nullptr, wnd.m_hWnd);
   ASSERT_FALSE(g_log.empty());
   EXPECT_EQ("create refused", g_log[0]);
 }
 
 TEST(WindowMessages, TemporaryWrapperForForeignWindow) {
-  HWND hWnd = ::CreateWindowExA(0, "STATIC", "foreign", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND hWnd = ::CreateWindowEx(0, _T("STATIC"), _T("foreign"), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, hWnd);
   CWnd* temp = CWnd::FromHandle(hWnd);
   ASSERT_NE(nullptr, temp);
@@ -183,29 +184,29 @@ TEST(WindowMessages, TemporaryWrapperForForeignWindow) {
   EXPECT_EQ(temp, CWnd::FromHandle(hWnd));  // one wrapper per handle
   CString text;
   temp->GetWindowText(text);
-  EXPECT_EQ(CString("foreign"), text);
+  EXPECT_EQ(CString(_T("foreign")), text);
   ::DestroyWindow(hWnd);
 }
 
 TEST(StringHelpers, FormatLoadAndSlices) {
   CString s;
-  s.Format("Board %i: %s", 3, "Varnek Alpha");
-  EXPECT_EQ(CString("Board 3: Varnek Alpha"), s);
+  s.Format(_T("Board %i: %s"), 3, _T("Varnek Alpha"));
+  EXPECT_EQ(CString(_T("Board 3: Varnek Alpha")), s);
   EXPECT_EQ(21, s.GetLength());
   CString longText;
-  longText.Format("%0300d", 7);
+  longText.Format(_T("%0300d"), 7);
   EXPECT_EQ(300, longText.GetLength());
   EXPECT_TRUE(s.LoadString(AFX_IDS_IDLEMESSAGE));
-  EXPECT_STREQ("Ready", static_cast<LPCTSTR>(s));
+  EXPECT_STREQ(_T("Ready"), static_cast<LPCTSTR>(s));
   EXPECT_FALSE(s.LoadString(12345));
   EXPECT_TRUE(s.IsEmpty());
-  EXPECT_EQ(CString("Quit the application; prompts to save documents"), AfxLoadPrompt(ID_APP_EXIT, TRUE));
-  EXPECT_EQ(CString(""), AfxLoadPrompt(32805, TRUE));
-  CString path("C:\\dir\\name.ext");
-  EXPECT_EQ(CString("name.ext"), path.Mid(path.ReverseFind('\\') + 1));
-  EXPECT_EQ(CString("C:"), path.Left(2));
-  EXPECT_EQ(CString("ext"), path.Right(3));
-  EXPECT_EQ(-1, path.Find('?'));
+  EXPECT_EQ(CString(_T("Quit the application; prompts to save documents")), AfxLoadPrompt(ID_APP_EXIT, TRUE));
+  EXPECT_EQ(CString(_T("")), AfxLoadPrompt(32805, TRUE));
+  CString path(_T("C:\\dir\\name.ext"));
+  EXPECT_EQ(CString(_T("name.ext")), path.Mid(path.ReverseFind(_T('\\')) + 1));
+  EXPECT_EQ(CString(_T("C:")), path.Left(2));
+  EXPECT_EQ(CString(_T("ext")), path.Right(3));
+  EXPECT_EQ(-1, path.Find(_T('?')));
 }
 
 }  // namespace

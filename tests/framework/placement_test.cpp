@@ -42,7 +42,7 @@ END_MESSAGE_MAP()
 
 CRect WorkArea() {
   CRect area;
-  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
   return area;
 }
 

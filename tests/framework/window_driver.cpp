@@ -1,12 +1,14 @@
 // Timer-driven answers to this thread's modal windows (see window_driver.h).
 #include "window_driver.h"
 
+#include <utility>
+
 namespace window_driver {
 namespace {
 
 enum class Mode { kNone, kFile, kMessage };
 Mode g_mode = Mode::kNone;
-std::string g_typedName;
+CString g_typedName;
 std::string g_lastText;
 std::string g_lastCaption;
 HICON g_lastIcon = nullptr;
@@ -15,19 +17,30 @@ UINT_PTR g_timer = 0;
 bool g_done = false;
 int g_answers = 0;
 
+bool HasClass(HWND hWnd, LPCTSTR cls) {
+  TCHAR actual[32] = {};
+  ::GetClassName(hWnd, actual, _countof(actual));
+  return lstrcmpi(actual, cls) == 0;
+}
+
+// Read straight from the window, not through the framework under test.
+CString TextOf(HWND hWnd) {
+  TCHAR text[1024] = {};
+  ::GetWindowText(hWnd, text, _countof(text));
+  return text;
+}
+
 BOOL CALLBACK FindChild(HWND hWnd, LPARAM lParam) {
-  auto* wanted = reinterpret_cast<std::pair<const char*, HWND>*>(lParam);
-  char cls[32] = {};
-  ::GetClassNameA(hWnd, cls, sizeof(cls));
-  if (lstrcmpiA(cls, wanted->first) == 0 && ::IsWindowVisible(hWnd)) {
+  auto* wanted = reinterpret_cast<std::pair<LPCTSTR, HWND>*>(lParam);
+  if (HasClass(hWnd, wanted->first) && ::IsWindowVisible(hWnd)) {
     wanted->second = hWnd;
     return FALSE;
   }
   return TRUE;
 }
 
-HWND FirstChildOfClass(HWND parent, const char* cls) {
-  std::pair<const char*, HWND> wanted(cls, nullptr);
+HWND FirstChildOfClass(HWND parent, LPCTSTR cls) {
+  std::pair<LPCTSTR, HWND> wanted(cls, nullptr);
   ::EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&wanted));
   return wanted.second;
 }
@@ -35,13 +48,19 @@ HWND FirstChildOfClass(HWND parent, const char* cls) {
 // The icon a message box shows: its static control with SS_ICON, if any.
 HICON IconOf(HWND box) {
   for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    char cls[32] = {};
-    ::GetClassNameA(child, cls, sizeof(cls));
-    if (lstrcmpiA(cls, "Static") == 0 && (::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+    if (HasClass(child, _T("Static")) && (::GetWindowLong(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
         ::IsWindowVisible(child))
-      return reinterpret_cast<HICON>(::SendMessageA(child, STM_GETICON, 0, 0));
+      return reinterpret_cast<HICON>(::SendMessage(child, STM_GETICON, 0, 0));
   }
   return nullptr;
+}
+
+// The message text is the static control that is not the icon.
+CString MessageTextOf(HWND box) {
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (HasClass(child, _T("Static")) && ::GetWindowTextLength(child) > 0) return TextOf(child);
+  }
+  return CString();
 }
 
 // The button that answers a message box: OK, else Cancel, else No.
@@ -52,42 +71,28 @@ int AnswerButton(HWND box) {
 }
 
 void Press(HWND hWnd, int id) {
-  ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hWnd, id)));
+  ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hWnd, id)));
 }
 
 BOOL CALLBACK Work(HWND hWnd, LPARAM) {
-  char cls[32] = {};
-  ::GetClassNameA(hWnd, cls, sizeof(cls));
-  if (lstrcmpA(cls, "#32770") != 0 || !::IsWindowVisible(hWnd)) return TRUE;
+  if (!HasClass(hWnd, _T("#32770")) || !::IsWindowVisible(hWnd)) return TRUE;
   if (g_mode == Mode::kMessage) {
-    char text[1024] = {};
-    // The message text is the static control that is not the icon.
-    for (HWND child = ::GetWindow(hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      char childCls[32] = {};
-      ::GetClassNameA(child, childCls, sizeof(childCls));
-      if (lstrcmpiA(childCls, "Static") == 0 && ::GetWindowTextLengthA(child) > 0) {
-        ::GetWindowTextA(child, text, sizeof(text));
-        break;
-      }
-    }
-    g_lastText = text;
-    char caption[256] = {};
-    ::GetWindowTextA(hWnd, caption, sizeof(caption));
-    g_lastCaption = caption;
+    g_lastText = CStringA(MessageTextOf(hWnd)).GetString();
+    g_lastCaption = CStringA(TextOf(hWnd)).GetString();
     g_lastIcon = IconOf(hWnd);
     ++g_messageBoxes;
     Press(hWnd, AnswerButton(hWnd));
     g_done = true;
     return FALSE;
   }
-  if (g_typedName.empty()) {
+  if (g_typedName.IsEmpty()) {
     Press(hWnd, IDCANCEL);
     g_done = true;
     return FALSE;
   }
-  HWND edit = FirstChildOfClass(hWnd, "Edit");
+  HWND edit = FirstChildOfClass(hWnd, _T("Edit"));
   if (!edit) return TRUE;
-  ::SetWindowTextA(edit, g_typedName.c_str());
+  ::SetWindowText(edit, g_typedName);
   Press(hWnd, IDOK);
   g_done = true;
   return FALSE;
@@ -110,7 +115,7 @@ void Arm(Mode mode) {
 
 }  // namespace
 
-void AnswerFileDialog(const std::string& typedName) {
+void AnswerFileDialog(const CString& typedName) {
   g_typedName = typedName;
   Arm(Mode::kFile);
 }
@@ -132,10 +137,10 @@ int AnswerCount() { return g_answers; }
 
 void PumpMessages() {
   MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) continue;
     ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    ::DispatchMessage(&msg);
   }
 }
 

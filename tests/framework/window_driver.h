@@ -1,10 +1,11 @@
 // Works the system's modal windows of this thread from a timer, as a user
 // would: a file dialog (type a name and OK, or Cancel) or a message box
-// (read its text, then OK).
+// (read its text, then OK).  What the windows showed comes back as
+// std::string (ANSI code page) in either character set.
 #ifndef ZORV_TESTS_FRAMEWORK_WINDOW_DRIVER_H
 #define ZORV_TESTS_FRAMEWORK_WINDOW_DRIVER_H
 
-#include <windows.h>
+#include "afxwin.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace window_driver {
 
 // Arms a timer: the next visible dialog of this thread gets `typedName`
 // in its first edit field and OK, or Cancel when `typedName` is empty.
-void AnswerFileDialog(const std::string& typedName);
+void AnswerFileDialog(const CString& typedName);
 // Arms a timer: the next visible dialog of this thread is taken for a
 // message box; its text goes to LastMessageText() and OK is pressed.
 void AnswerMessageBox();
