@@ -1,6 +1,7 @@
 # The two viewers once more in the Unicode character set, built beside the
-# multi-byte build in <build>/unicode (only the viewers and zorv.dll), so the
-# suite can run the viewers' end-to-end tests against both builds.  Its bin
+# multi-byte build in <build>/unicode (only the viewers, zorv.dll and the
+# framework's in-process tests), so the suite can run the viewers'
+# end-to-end tests and the framework tests against both builds.  Its bin
 # folder is ZORV_UNICODE_VIEWER_BIN.
 include(ExternalProject)
 
@@ -13,7 +14,7 @@ ExternalProject_Add(zorv_unicode_viewers
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DZORV_UNICODE=ON
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zorvDialogBased zorvDocumentView zorv
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zorvDialogBased zorvDocumentView zorv framework_tests
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD OFF)
