@@ -27,15 +27,15 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  define ZORV_CALL __cdecl
-#  if defined(ZORV_BUILDING_LIBRARY)
-#    define ZORV_API __declspec(dllexport)
-#  else
-#    define ZORV_API __declspec(dllimport)
-#  endif
+#define ZORV_CALL __cdecl
+#if defined(ZORV_BUILDING_LIBRARY)
+#define ZORV_API __declspec(dllexport)
 #else
-#  define ZORV_CALL
-#  define ZORV_API
+#define ZORV_API __declspec(dllimport)
+#endif
+#else
+#define ZORV_CALL
+#define ZORV_API
 #endif
 
 #ifdef __cplusplus
@@ -44,7 +44,7 @@ extern "C" {
 
 /* ---- Scalar and handle types ------------------------------------------ */
 
-typedef int32_t ZORV_STATUS;                  /* 0 is success */
+typedef int32_t ZORV_STATUS;                      /* 0 is success */
 typedef struct ZORV_BOARD_OBJECT* ZORV_BOARD;     /* 0 means no board */
 typedef struct ZORV_CHANNEL_OBJECT* ZORV_CHANNEL; /* 0 means no channel */
 
@@ -53,19 +53,19 @@ typedef struct ZORV_CHANNEL_OBJECT* ZORV_CHANNEL; /* 0 means no channel */
  * survives being reduced modulo 256 on the way to a shell. */
 enum {
     ZORV_STATUS_SUCCESS = 0,
-    ZORV_STATUS_NOT_INITIALIZED = 1,  /* no ZorvInitialize is in force */
-    ZORV_STATUS_INVALID_HANDLE = 2,   /* 0, unknown or deleted handle */
-    ZORV_STATUS_NULL_POINTER = 3,     /* a required pointer is null */
-    ZORV_STATUS_NO_BOARD = 4,         /* no board at that index */
-    ZORV_STATUS_INVALID_INPUT = 5,    /* input code outside 0..6, or wrong call for it */
-    ZORV_STATUS_INVALID_STANDARD = 6, /* standard not one of the codes */
-    ZORV_STATUS_INVALID_FORMAT = 7,   /* format not offered by this call or channel */
-    ZORV_STATUS_INVALID_SIZE = 8,     /* width or height not offered */
-    ZORV_STATUS_INVALID_PARAMETER = 9,/* compression or audio parameters out of range */
+    ZORV_STATUS_NOT_INITIALIZED = 1,   /* no ZorvInitialize is in force */
+    ZORV_STATUS_INVALID_HANDLE = 2,    /* 0, unknown or deleted handle */
+    ZORV_STATUS_NULL_POINTER = 3,      /* a required pointer is null */
+    ZORV_STATUS_NO_BOARD = 4,          /* no board at that index */
+    ZORV_STATUS_INVALID_INPUT = 5,     /* input code outside 0..6, or wrong call for it */
+    ZORV_STATUS_INVALID_STANDARD = 6,  /* standard not one of the codes */
+    ZORV_STATUS_INVALID_FORMAT = 7,    /* format not offered by this call or channel */
+    ZORV_STATUS_INVALID_SIZE = 8,      /* width or height not offered */
+    ZORV_STATUS_INVALID_PARAMETER = 9, /* compression or audio parameters out of range */
     ZORV_STATUS_OUT_OF_MEMORY = 10,
-    ZORV_STATUS_WRONG_STATE = 11,     /* e.g. start while running, set parameters while running */
-    ZORV_STATUS_FILE_ERROR = 12,      /* a file could not be written */
-    ZORV_STATUS_INVALID_QUALITY = 13  /* JPEG quality outside 1..100 */
+    ZORV_STATUS_WRONG_STATE = 11,    /* e.g. start while running, set parameters while running */
+    ZORV_STATUS_FILE_ERROR = 12,     /* a file could not be written */
+    ZORV_STATUS_INVALID_QUALITY = 13 /* JPEG quality outside 1..100 */
 };
 
 /* ---- Code values ------------------------------------------------------- */
@@ -102,43 +102,38 @@ enum {
 };
 
 /* Board type codes; any other value is a Varnek board of unnamed model. */
-enum {
-    ZORV_BOARD_ALPHA = 0,
-    ZORV_BOARD_BETA = 1,
-    ZORV_BOARD_GAMMA = 2,
-    ZORV_BOARD_DELTA = 3
-};
+enum { ZORV_BOARD_ALPHA = 0, ZORV_BOARD_BETA = 1, ZORV_BOARD_GAMMA = 2, ZORV_BOARD_DELTA = 3 };
 
 /* ---- Records ----------------------------------------------------------- */
 
 typedef struct ZORV_SURFACE {
-    void* planes[3];       /* 0: plane data, meaning by format */
-    int32_t sizes[3];      /* 12: byte count of each plane */
-    int32_t width;         /* 24: pixels */
-    int32_t height;        /* 28: lines */
-    int32_t pitches[3];    /* 32: bytes from one line to the next */
-    uint32_t reserved0;    /* 44: keeps timestamp on an 8-byte offset */
-    uint64_t timestamp;    /* 48: 100 ns units */
-    int32_t format;        /* 56: ZORV_FORMAT_* */
-    uint32_t reserved1;    /* 60: pads the record to a multiple of 8 */
+    void* planes[3];    /* 0: plane data, meaning by format */
+    int32_t sizes[3];   /* 12: byte count of each plane */
+    int32_t width;      /* 24: pixels */
+    int32_t height;     /* 28: lines */
+    int32_t pitches[3]; /* 32: bytes from one line to the next */
+    uint32_t reserved0; /* 44: keeps timestamp on an 8-byte offset */
+    uint64_t timestamp; /* 48: 100 ns units */
+    int32_t format;     /* 56: ZORV_FORMAT_* */
+    uint32_t reserved1; /* 60: pads the record to a multiple of 8 */
 } ZORV_SURFACE;
 
 typedef struct ZORV_VIDEO_CALLBACK_INFO {
-    void* context;         /* 0: as registered, may be 0 */
-    ZORV_CHANNEL channel;  /* 4: the delivering channel */
-    ZORV_SURFACE surface;  /* 8: held in the record */
+    void* context;        /* 0: as registered, may be 0 */
+    ZORV_CHANNEL channel; /* 4: the delivering channel */
+    ZORV_SURFACE surface; /* 8: held in the record */
 } ZORV_VIDEO_CALLBACK_INFO;
 
 typedef struct ZORV_AUDIO_FRAME {
-    void* data;            /* 0: sample bytes */
-    int32_t size;          /* 4: byte count at data */
-    uint64_t timestamp;    /* 8: 100 ns units */
+    void* data;         /* 0: sample bytes */
+    int32_t size;       /* 4: byte count at data */
+    uint64_t timestamp; /* 8: 100 ns units */
 } ZORV_AUDIO_FRAME;
 
 typedef struct ZORV_AUDIO_CALLBACK_INFO {
-    void* context;         /* 0: as registered, may be 0 */
-    ZORV_CHANNEL channel;  /* 4: the delivering channel */
-    ZORV_AUDIO_FRAME frame;/* 8: held in the record */
+    void* context;          /* 0: as registered, may be 0 */
+    ZORV_CHANNEL channel;   /* 4: the delivering channel */
+    ZORV_AUDIO_FRAME frame; /* 8: held in the record */
 } ZORV_AUDIO_CALLBACK_INFO;
 
 typedef struct ZORV_RESOLUTION {
@@ -163,16 +158,16 @@ typedef struct ZORV_RESOLUTION {
  * passes it) is CBR, Main profile, automatic level, 6000 kbit/s, IDR every 50.
  */
 typedef struct ZORV_COMPRESSION_PARAMETERS {
-    int32_t rateControl;   /* 0 */
-    int32_t profile;       /* 4 */
-    int32_t level;         /* 8 */
-    int32_t bitrate;       /* 12 */
-    int32_t idrInterval;   /* 16 */
-    uint8_t reserved[44];  /* 20 */
+    int32_t rateControl;  /* 0 */
+    int32_t profile;      /* 4 */
+    int32_t level;        /* 8 */
+    int32_t bitrate;      /* 12 */
+    int32_t idrInterval;  /* 16 */
+    uint8_t reserved[44]; /* 20 */
 } ZORV_COMPRESSION_PARAMETERS;
 
-typedef void (ZORV_CALL* ZORV_VIDEO_CALLBACK)(ZORV_VIDEO_CALLBACK_INFO* info);
-typedef void (ZORV_CALL* ZORV_AUDIO_CALLBACK)(ZORV_AUDIO_CALLBACK_INFO* info);
+typedef void(ZORV_CALL* ZORV_VIDEO_CALLBACK)(ZORV_VIDEO_CALLBACK_INFO* info);
+typedef void(ZORV_CALL* ZORV_AUDIO_CALLBACK)(ZORV_AUDIO_CALLBACK_INFO* info);
 
 /* ---- Operations -------------------------------------------------------- */
 
@@ -183,16 +178,17 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateBoard(int32_t index, ZORV_BOARD* board)
 ZORV_API ZORV_STATUS ZORV_CALL ZorvGetBoardType(ZORV_BOARD board, int32_t* type);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvDeleteBoard(ZORV_BOARD board);
 
-ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateVideoChannel(ZORV_BOARD board, int32_t input,
-    int32_t width, int32_t height, int32_t format, ZORV_CHANNEL* channel);
-ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateSdVideoChannel(ZORV_BOARD board, int32_t input,
-    int32_t standard, int32_t width, int32_t height, int32_t format, ZORV_CHANNEL* channel);
-ZORV_API ZORV_STATUS ZORV_CALL ZorvSetVideoChannelCompressionParameters(ZORV_CHANNEL channel,
-    const ZORV_COMPRESSION_PARAMETERS* parameters);
+ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateVideoChannel(ZORV_BOARD board, int32_t input, int32_t width,
+                                                      int32_t height, int32_t format, ZORV_CHANNEL* channel);
+ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateSdVideoChannel(ZORV_BOARD board, int32_t input, int32_t standard,
+                                                        int32_t width, int32_t height, int32_t format,
+                                                        ZORV_CHANNEL* channel);
+ZORV_API ZORV_STATUS ZORV_CALL
+ZorvSetVideoChannelCompressionParameters(ZORV_CHANNEL channel, const ZORV_COMPRESSION_PARAMETERS* parameters);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvGetVideoChannelResolution(ZORV_CHANNEL channel,
-    ZORV_RESOLUTION* resolution);
+                                                             ZORV_RESOLUTION* resolution);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvRegisterVideoChannelCallback(ZORV_CHANNEL channel,
-    ZORV_VIDEO_CALLBACK callback, void* context);
+                                                                ZORV_VIDEO_CALLBACK callback, void* context);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvStartVideoChannel(ZORV_CHANNEL channel);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvStopVideoChannel(ZORV_CHANNEL channel);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvDeleteVideoChannel(ZORV_CHANNEL channel);
@@ -202,16 +198,16 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvDeleteVideoChannel(ZORV_CHANNEL channel);
  * PCM (the only format offered); sampleRate is in Hz, 8000..96000.
  */
 ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateAudioChannel(ZORV_BOARD board, int32_t sampleFormat,
-    int32_t sampleRate, ZORV_CHANNEL* channel);
+                                                      int32_t sampleRate, ZORV_CHANNEL* channel);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvRegisterAudioChannelCallback(ZORV_CHANNEL channel,
-    ZORV_AUDIO_CALLBACK callback, void* context);
+                                                                ZORV_AUDIO_CALLBACK callback, void* context);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvStartAudioChannel(ZORV_CHANNEL channel);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvStopAudioChannel(ZORV_CHANNEL channel);
 ZORV_API ZORV_STATUS ZORV_CALL ZorvDeleteAudioChannel(ZORV_CHANNEL channel);
 
 /* Quality 1..100.  The file is written completely or not at all. */
-ZORV_API ZORV_STATUS ZORV_CALL ZorvSaveSurfaceToJpegFile(const char* path,
-    const ZORV_SURFACE* surface, int32_t quality);
+ZORV_API ZORV_STATUS ZORV_CALL ZorvSaveSurfaceToJpegFile(const char* path, const ZORV_SURFACE* surface,
+                                                         int32_t quality);
 
 /* A static text for every status, also for values the library never returns. */
 ZORV_API const char* ZORV_CALL ZORV_STATUS_DESCRIPTION(ZORV_STATUS status);

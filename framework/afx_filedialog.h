@@ -17,8 +17,8 @@
 #include "afx_dialog.h"
 
 struct AFX_FILTER_ENTRY {
-  CString name;     // "JPEG File (*.jpg)"
-  CString pattern;  // "*.jpg" (may hold several, "*.a;*.b")
+    CString name;     // "JPEG File (*.jpg)"
+    CString pattern;  // "*.jpg" (may hold several, "*.a;*.b")
 };
 
 // The pairs of `lpszFilter` in order; a trailing name without a pattern is
@@ -30,51 +30,50 @@ AfxTString AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters);
 
 // The base of the system's common dialogs.
 class CCommonDialog : public CDialog {
-  DECLARE_DYNAMIC(CCommonDialog)
+    DECLARE_DYNAMIC(CCommonDialog)
 
- public:
-  explicit CCommonDialog(CWnd* pParentWnd) : CDialog() { m_pParentWnd = pParentWnd; }
+public:
+    explicit CCommonDialog(CWnd* pParentWnd) : CDialog() { m_pParentWnd = pParentWnd; }
 };
 
 class CFileDialog : public CCommonDialog {
-  DECLARE_DYNAMIC(CFileDialog)
+    DECLARE_DYNAMIC(CFileDialog)
 
- public:
-  // Construction
-  // bOpenFileDialog: TRUE Open, FALSE Save As.  lpszDefExt (without the
-  // dot) is added to a name typed without extension.  dwFlags are OFN_*
-  // flags (OFN_OVERWRITEPROMPT, OFN_FILEMUSTEXIST, ...).  dwSize is
-  // accepted for the usual signature and ignored.
-  explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = NULL, LPCTSTR lpszFileName = NULL,
-                       DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       LPCTSTR lpszFilter = NULL, CWnd* pParentWnd = NULL, DWORD dwSize = 0,
-                       BOOL bVistaStyle = TRUE);
+public:
+    // Construction
+    // bOpenFileDialog: TRUE Open, FALSE Save As.  lpszDefExt (without the
+    // dot) is added to a name typed without extension.  dwFlags are OFN_*
+    // flags (OFN_OVERWRITEPROMPT, OFN_FILEMUSTEXIST, ...).  dwSize is
+    // accepted for the usual signature and ignored.
+    explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = NULL, LPCTSTR lpszFileName = NULL,
+                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = NULL,
+                         CWnd* pParentWnd = NULL, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
 
-  // Attributes
-  OPENFILENAME m_ofn;       // the classic dialog's record; flags, title etc. may be set
-  BOOL m_bOpenFileDialog;
-  BOOL m_bVistaStyle;
-  CString m_strDefExt;
-  std::vector<AFX_FILTER_ENTRY> m_filters;
+    // Attributes
+    OPENFILENAME m_ofn;  // the classic dialog's record; flags, title etc. may be set
+    BOOL m_bOpenFileDialog;
+    BOOL m_bVistaStyle;
+    CString m_strDefExt;
+    std::vector<AFX_FILTER_ENTRY> m_filters;
 
-  // Operations
-  // IDOK with a name chosen, IDCANCEL otherwise (also when the dialog
-  // could not be shown).
-  INT_PTR DoModal() override;
-  CString GetPathName() const { return CString(m_szFileName); }
-  CString GetFileName() const;   // name with extension, no folder
-  CString GetFileExt() const;    // extension without the dot
-  CString GetFileTitle() const;  // name without folder and extension
-  // TRUE when the last DoModal used the newer dialog.
-  BOOL UsedVistaStyle() const { return m_bUsedVista; }
+    // Operations
+    // IDOK with a name chosen, IDCANCEL otherwise (also when the dialog
+    // could not be shown).
+    INT_PTR DoModal() override;
+    CString GetPathName() const { return CString(m_szFileName); }
+    CString GetFileName() const;   // name with extension, no folder
+    CString GetFileExt() const;    // extension without the dot
+    CString GetFileTitle() const;  // name without folder and extension
+    // TRUE when the last DoModal used the newer dialog.
+    BOOL UsedVistaStyle() const { return m_bUsedVista; }
 
- protected:
-  INT_PTR DoModalVista(HWND hWndOwner, BOOL* pbShown);
-  INT_PTR DoModalClassic(HWND hWndOwner);
+protected:
+    INT_PTR DoModalVista(HWND hWndOwner, BOOL* pbShown);
+    INT_PTR DoModalClassic(HWND hWndOwner);
 
-  TCHAR m_szFileName[MAX_PATH * 4] = {};
-  AfxTString m_ofnFilter;
-  BOOL m_bUsedVista = FALSE;
+    TCHAR m_szFileName[MAX_PATH * 4] = {};
+    AfxTString m_ofnFilter;
+    BOOL m_bUsedVista = FALSE;
 };
 
 #endif  // ZORV_FRAMEWORK_AFX_FILEDIALOG_H

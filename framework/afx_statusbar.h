@@ -41,71 +41,71 @@ class CFrameWnd;
 #define SBPS_STRETCH 0x08000000
 
 class CControlBar : public CWnd {
-  DECLARE_DYNAMIC(CControlBar)
+    DECLARE_DYNAMIC(CControlBar)
 
- public:
-  // Attributes
-  DWORD m_dwStyle = 0;       // CBRS_* placement
-  DWORD GetBarStyle() const { return m_dwStyle; }
-  BOOL IsVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
-  // The height this bar takes at its edge for a frame client width cx.
-  virtual int CalcHeight(int cx);
+public:
+    // Attributes
+    DWORD m_dwStyle = 0;  // CBRS_* placement
+    DWORD GetBarStyle() const { return m_dwStyle; }
+    BOOL IsVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
+    // The height this bar takes at its edge for a frame client width cx.
+    virtual int CalcHeight(int cx);
 
-  // Overridables
-  // Updates the bar's panes from pTarget's ON_UPDATE_COMMAND_UI handlers.
-  virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
+    // Overridables
+    // Updates the bar's panes from pTarget's ON_UPDATE_COMMAND_UI handlers.
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
 
- protected:
-  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
-  DECLARE_MESSAGE_MAP()
+protected:
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CStatusBar : public CControlBar {
-  DECLARE_DYNAMIC(CStatusBar)
+    DECLARE_DYNAMIC(CStatusBar)
 
- public:
-  // Construction
-  CStatusBar() = default;
-  // A status-bar control (msctls_statusbar32) as child nID of pParentWnd;
-  // dwStyle: WS_CHILD | WS_VISIBLE | CBRS_BOTTOM as usual.
-  virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
-                      UINT nID = 0xE801 /*AFX_IDW_STATUS_BAR*/);
-  // One pane per id: ID_SEPARATOR (0) a stretching pane with no text, any
-  // other id a pane showing string `id`, as wide as that text.  FALSE when
-  // a pane string is missing or the bar has no window.
-  BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+public:
+    // Construction
+    CStatusBar() = default;
+    // A status-bar control (msctls_statusbar32) as child nID of pParentWnd;
+    // dwStyle: WS_CHILD | WS_VISIBLE | CBRS_BOTTOM as usual.
+    virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                        UINT nID = 0xE801 /*AFX_IDW_STATUS_BAR*/);
+    // One pane per id: ID_SEPARATOR (0) a stretching pane with no text, any
+    // other id a pane showing string `id`, as wide as that text.  FALSE when
+    // a pane string is missing or the bar has no window.
+    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
 
-  // Attributes
-  int GetCount() const { return static_cast<int>(m_panes.size()); }
-  UINT GetItemID(int nIndex) const;
-  int CommandToIndex(UINT nIDFind) const;
-  void GetItemRect(int nIndex, LPRECT lpRect) const;
-  CString GetPaneText(int nIndex) const;
-  BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
-  void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
-  void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
-  UINT GetPaneStyle(int nIndex) const;
-  void SetPaneStyle(int nIndex, UINT nStyle);
+    // Attributes
+    int GetCount() const { return static_cast<int>(m_panes.size()); }
+    UINT GetItemID(int nIndex) const;
+    int CommandToIndex(UINT nIDFind) const;
+    void GetItemRect(int nIndex, LPRECT lpRect) const;
+    CString GetPaneText(int nIndex) const;
+    BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
+    void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
+    void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
+    UINT GetPaneStyle(int nIndex) const;
+    void SetPaneStyle(int nIndex, UINT nStyle);
 
-  // Implementation
-  int CalcHeight(int cx) override;
-  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-  // Gives the control its part edges: fixed panes at the right, pane 0
-  // (stretch) the rest of `cxClient`.
-  void UpdateParts(int cxClient);
+    // Implementation
+    int CalcHeight(int cx) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // Gives the control its part edges: fixed panes at the right, pane 0
+    // (stretch) the rest of `cxClient`.
+    void UpdateParts(int cxClient);
 
-  struct Pane {
-    UINT nID;
-    UINT nStyle;     // SBPS_*
-    int cxText;      // width of the text in pixels
-    CString strText; // what the pane shows (empty while disabled)
-    CString strFull; // the pane's own text (string `nID`)
-  };
+    struct Pane {
+        UINT nID;
+        UINT nStyle;      // SBPS_*
+        int cxText;       // width of the text in pixels
+        CString strText;  // what the pane shows (empty while disabled)
+        CString strFull;  // the pane's own text (string `nID`)
+    };
 
- protected:
-  std::vector<Pane> m_panes;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  DECLARE_MESSAGE_MAP()
+protected:
+    std::vector<Pane> m_panes;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
 };
 
 #endif  // ZORV_FRAMEWORK_AFX_STATUSBAR_H

@@ -12,35 +12,35 @@ IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 
 std::vector<AFX_FILTER_ENTRY> AfxParseFileFilter(LPCTSTR lpszFilter) {
-  std::vector<AFX_FILTER_ENTRY> filters;
-  if (!lpszFilter) return filters;
-  const AfxTString text(lpszFilter);
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t nameEnd = text.find(_T('|'), at);
-    if (nameEnd == AfxTString::npos || nameEnd == at) break;  // "||" or a name without pattern
-    size_t patternEnd = text.find(_T('|'), nameEnd + 1);
-    if (patternEnd == AfxTString::npos) patternEnd = text.size();
-    if (patternEnd == nameEnd + 1) break;  // empty pattern
-    AFX_FILTER_ENTRY entry;
-    entry.name = CString(text.c_str() + at, static_cast<int>(nameEnd - at));
-    entry.pattern = CString(text.c_str() + nameEnd + 1, static_cast<int>(patternEnd - nameEnd - 1));
-    filters.push_back(entry);
-    at = patternEnd + 1;
-  }
-  return filters;
+    std::vector<AFX_FILTER_ENTRY> filters;
+    if (!lpszFilter) return filters;
+    const AfxTString text(lpszFilter);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t nameEnd = text.find(_T('|'), at);
+        if (nameEnd == AfxTString::npos || nameEnd == at) break;  // "||" or a name without pattern
+        size_t patternEnd = text.find(_T('|'), nameEnd + 1);
+        if (patternEnd == AfxTString::npos) patternEnd = text.size();
+        if (patternEnd == nameEnd + 1) break;  // empty pattern
+        AFX_FILTER_ENTRY entry;
+        entry.name = CString(text.c_str() + at, static_cast<int>(nameEnd - at));
+        entry.pattern = CString(text.c_str() + nameEnd + 1, static_cast<int>(patternEnd - nameEnd - 1));
+        filters.push_back(entry);
+        at = patternEnd + 1;
+    }
+    return filters;
 }
 
 AfxTString AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters) {
-  AfxTString result;
-  for (const AFX_FILTER_ENTRY& entry : filters) {
-    result.append(entry.name.GetString(), entry.name.GetLength());
+    AfxTString result;
+    for (const AFX_FILTER_ENTRY& entry : filters) {
+        result.append(entry.name.GetString(), entry.name.GetLength());
+        result += _T('\0');
+        result.append(entry.pattern.GetString(), entry.pattern.GetLength());
+        result += _T('\0');
+    }
     result += _T('\0');
-    result.append(entry.pattern.GetString(), entry.pattern.GetLength());
-    result += _T('\0');
-  }
-  result += _T('\0');
-  return result;
+    return result;
 }
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -51,126 +51,127 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
       m_bVistaStyle(bVistaStyle),
       m_strDefExt(lpszDefExt),
       m_filters(AfxParseFileFilter(lpszFilter)) {
-  if (lpszFileName) lstrcpyn(m_szFileName, lpszFileName, _countof(m_szFileName));
-  m_ofnFilter = AfxMakeOfnFilter(m_filters);
-  m_ofn.lStructSize = sizeof(m_ofn);
-  m_ofn.lpstrFile = m_szFileName;
-  m_ofn.nMaxFile = _countof(m_szFileName);
-  m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_strDefExt);
-  m_ofn.lpstrFilter = m_filters.empty() ? nullptr : m_ofnFilter.c_str();
-  m_ofn.nFilterIndex = m_filters.empty() ? 0 : 1;
-  m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
+    if (lpszFileName) lstrcpyn(m_szFileName, lpszFileName, _countof(m_szFileName));
+    m_ofnFilter = AfxMakeOfnFilter(m_filters);
+    m_ofn.lStructSize = sizeof(m_ofn);
+    m_ofn.lpstrFile = m_szFileName;
+    m_ofn.nMaxFile = _countof(m_szFileName);
+    m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_strDefExt);
+    m_ofn.lpstrFilter = m_filters.empty() ? nullptr : m_ofnFilter.c_str();
+    m_ofn.nFilterIndex = m_filters.empty() ? 0 : 1;
+    m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
 }
 
 static HWND FileDialogOwner(CWnd* pParentWnd) {
-  if (pParentWnd && pParentWnd->m_hWnd) return pParentWnd->m_hWnd;
-  CWnd* pMain = AfxGetMainWnd();
-  return (pMain && ::IsWindow(pMain->m_hWnd)) ? pMain->m_hWnd : nullptr;
+    if (pParentWnd && pParentWnd->m_hWnd) return pParentWnd->m_hWnd;
+    CWnd* pMain = AfxGetMainWnd();
+    return (pMain && ::IsWindow(pMain->m_hWnd)) ? pMain->m_hWnd : nullptr;
 }
 
 INT_PTR CFileDialog::DoModal() {
-  HWND hOwner = FileDialogOwner(m_pParentWnd);
-  m_bUsedVista = FALSE;
-  if (m_bVistaStyle) {
-    BOOL shown = FALSE;
-    INT_PTR result = DoModalVista(hOwner, &shown);
-    if (shown) {
-      m_bUsedVista = TRUE;
-      return result;
+    HWND hOwner = FileDialogOwner(m_pParentWnd);
+    m_bUsedVista = FALSE;
+    if (m_bVistaStyle) {
+        BOOL shown = FALSE;
+        INT_PTR result = DoModalVista(hOwner, &shown);
+        if (shown) {
+            m_bUsedVista = TRUE;
+            return result;
+        }
     }
-  }
-  return DoModalClassic(hOwner);
+    return DoModalClassic(hOwner);
 }
 
 INT_PTR CFileDialog::DoModalClassic(HWND hOwner) {
-  m_ofn.hwndOwner = hOwner;
-  m_ofn.lpstrFile = m_szFileName;
-  m_ofn.nMaxFile = sizeof(m_szFileName);
-  BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
-  return ok ? IDOK : IDCANCEL;
+    m_ofn.hwndOwner = hOwner;
+    m_ofn.lpstrFile = m_szFileName;
+    m_ofn.nMaxFile = sizeof(m_szFileName);
+    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
+    return ok ? IDOK : IDCANCEL;
 }
 
 // The OFN_ flags that have a FOS_ counterpart.
 static FILEOPENDIALOGOPTIONS VistaOptions(DWORD flags, BOOL bOpen) {
-  FILEOPENDIALOGOPTIONS options = FOS_FORCEFILESYSTEM;
-  if (flags & OFN_OVERWRITEPROMPT) options |= FOS_OVERWRITEPROMPT;
-  if (flags & OFN_FILEMUSTEXIST) options |= FOS_FILEMUSTEXIST;
-  if (flags & OFN_PATHMUSTEXIST) options |= FOS_PATHMUSTEXIST;
-  if (flags & OFN_NOCHANGEDIR) options |= FOS_NOCHANGEDIR;
-  if (flags & OFN_CREATEPROMPT) options |= FOS_CREATEPROMPT;
-  if (flags & OFN_NOREADONLYRETURN) options |= FOS_NOREADONLYRETURN;
-  if (flags & OFN_NOTESTFILECREATE) options |= FOS_NOTESTFILECREATE;
-  if (flags & OFN_NODEREFERENCELINKS) options |= FOS_NODEREFERENCELINKS;
-  if (flags & OFN_DONTADDTORECENT) options |= FOS_DONTADDTORECENT;
-  if (flags & OFN_FORCESHOWHIDDEN) options |= FOS_FORCESHOWHIDDEN;
-  if (flags & OFN_ALLOWMULTISELECT && bOpen) options |= FOS_ALLOWMULTISELECT;
-  return options;
+    FILEOPENDIALOGOPTIONS options = FOS_FORCEFILESYSTEM;
+    if (flags & OFN_OVERWRITEPROMPT) options |= FOS_OVERWRITEPROMPT;
+    if (flags & OFN_FILEMUSTEXIST) options |= FOS_FILEMUSTEXIST;
+    if (flags & OFN_PATHMUSTEXIST) options |= FOS_PATHMUSTEXIST;
+    if (flags & OFN_NOCHANGEDIR) options |= FOS_NOCHANGEDIR;
+    if (flags & OFN_CREATEPROMPT) options |= FOS_CREATEPROMPT;
+    if (flags & OFN_NOREADONLYRETURN) options |= FOS_NOREADONLYRETURN;
+    if (flags & OFN_NOTESTFILECREATE) options |= FOS_NOTESTFILECREATE;
+    if (flags & OFN_NODEREFERENCELINKS) options |= FOS_NODEREFERENCELINKS;
+    if (flags & OFN_DONTADDTORECENT) options |= FOS_DONTADDTORECENT;
+    if (flags & OFN_FORCESHOWHIDDEN) options |= FOS_FORCESHOWHIDDEN;
+    if (flags & OFN_ALLOWMULTISELECT && bOpen) options |= FOS_ALLOWMULTISELECT;
+    return options;
 }
 
 INT_PTR CFileDialog::DoModalVista(HWND hOwner, BOOL* pbShown) {
-  *pbShown = FALSE;
-  HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  IFileDialog* dialog = nullptr;
-  HRESULT hr = ::CoCreateInstance(m_bOpenFileDialog ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr,
-                                  CLSCTX_INPROC_SERVER, IID_IFileDialog, reinterpret_cast<void**>(&dialog));
-  INT_PTR result = IDCANCEL;
-  if (SUCCEEDED(hr) && dialog) {
-    // The newer dialog takes UTF-16 whatever the program's character set.
-    std::vector<CStringW> names, patterns;
-    for (const AFX_FILTER_ENTRY& entry : m_filters) {
-      names.push_back(CStringW(entry.name));
-      patterns.push_back(CStringW(entry.pattern));
-    }
-    std::vector<COMDLG_FILTERSPEC> specs;
-    for (size_t i = 0; i < names.size(); ++i) specs.push_back({names[i], patterns[i]});
-    bool ready = true;
-    if (!specs.empty()) {
-      ready = SUCCEEDED(dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data())) &&
-              SUCCEEDED(dialog->SetFileTypeIndex(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1));
-    }
-    if (ready && !m_strDefExt.IsEmpty()) ready = SUCCEEDED(dialog->SetDefaultExtension(CStringW(m_strDefExt)));
-    if (ready && m_szFileName[0]) ready = SUCCEEDED(dialog->SetFileName(CStringW(m_szFileName)));
-    if (ready && m_ofn.lpstrTitle) ready = SUCCEEDED(dialog->SetTitle(CStringW(m_ofn.lpstrTitle)));
-    FILEOPENDIALOGOPTIONS current = 0;
-    if (ready && SUCCEEDED(dialog->GetOptions(&current)))
-      ready = SUCCEEDED(dialog->SetOptions(current | VistaOptions(m_ofn.Flags, m_bOpenFileDialog)));
-    if (ready) {
-      *pbShown = TRUE;
-      hr = dialog->Show(hOwner);
-      IShellItem* item = nullptr;
-      if (SUCCEEDED(hr) && SUCCEEDED(dialog->GetResult(&item)) && item) {
-        PWSTR path = nullptr;
-        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
-          CString chosen(path);
-          if (!chosen.IsEmpty() && chosen.GetLength() < _countof(m_szFileName)) {
-            lstrcpyn(m_szFileName, chosen, _countof(m_szFileName));
-            result = IDOK;
-          }
-          ::CoTaskMemFree(path);
+    *pbShown = FALSE;
+    HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    IFileDialog* dialog = nullptr;
+    HRESULT hr = ::CoCreateInstance(m_bOpenFileDialog ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr,
+                                    CLSCTX_INPROC_SERVER, IID_IFileDialog, reinterpret_cast<void**>(&dialog));
+    INT_PTR result = IDCANCEL;
+    if (SUCCEEDED(hr) && dialog) {
+        // The newer dialog takes UTF-16 whatever the program's character set.
+        std::vector<CStringW> names, patterns;
+        for (const AFX_FILTER_ENTRY& entry : m_filters) {
+            names.push_back(CStringW(entry.name));
+            patterns.push_back(CStringW(entry.pattern));
         }
-        item->Release();
-      }
+        std::vector<COMDLG_FILTERSPEC> specs;
+        for (size_t i = 0; i < names.size(); ++i) specs.push_back({names[i], patterns[i]});
+        bool ready = true;
+        if (!specs.empty()) {
+            ready = SUCCEEDED(dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data())) &&
+                    SUCCEEDED(dialog->SetFileTypeIndex(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1));
+        }
+        if (ready && !m_strDefExt.IsEmpty())
+            ready = SUCCEEDED(dialog->SetDefaultExtension(CStringW(m_strDefExt)));
+        if (ready && m_szFileName[0]) ready = SUCCEEDED(dialog->SetFileName(CStringW(m_szFileName)));
+        if (ready && m_ofn.lpstrTitle) ready = SUCCEEDED(dialog->SetTitle(CStringW(m_ofn.lpstrTitle)));
+        FILEOPENDIALOGOPTIONS current = 0;
+        if (ready && SUCCEEDED(dialog->GetOptions(&current)))
+            ready = SUCCEEDED(dialog->SetOptions(current | VistaOptions(m_ofn.Flags, m_bOpenFileDialog)));
+        if (ready) {
+            *pbShown = TRUE;
+            hr = dialog->Show(hOwner);
+            IShellItem* item = nullptr;
+            if (SUCCEEDED(hr) && SUCCEEDED(dialog->GetResult(&item)) && item) {
+                PWSTR path = nullptr;
+                if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
+                    CString chosen(path);
+                    if (!chosen.IsEmpty() && chosen.GetLength() < static_cast<int>(_countof(m_szFileName))) {
+                        lstrcpyn(m_szFileName, chosen, _countof(m_szFileName));
+                        result = IDOK;
+                    }
+                    ::CoTaskMemFree(path);
+                }
+                item->Release();
+            }
+        }
+        dialog->Release();
     }
-    dialog->Release();
-  }
-  if (SUCCEEDED(hrInit)) ::CoUninitialize();
-  return result;
+    if (SUCCEEDED(hrInit)) ::CoUninitialize();
+    return result;
 }
 
 CString CFileDialog::GetFileName() const {
-  CString path(m_szFileName);
-  int slash = std::max(path.ReverseFind(_T('\\')), path.ReverseFind(_T('/')));
-  return path.Mid(slash + 1);
+    CString path(m_szFileName);
+    int slash = std::max(path.ReverseFind(_T('\\')), path.ReverseFind(_T('/')));
+    return path.Mid(slash + 1);
 }
 
 CString CFileDialog::GetFileExt() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind(_T('.'));
-  return dot < 0 ? CString() : name.Mid(dot + 1);
+    CString name = GetFileName();
+    int dot = name.ReverseFind(_T('.'));
+    return dot < 0 ? CString() : name.Mid(dot + 1);
 }
 
 CString CFileDialog::GetFileTitle() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind(_T('.'));
-  return dot < 0 ? name : name.Left(dot);
+    CString name = GetFileName();
+    int dot = name.ReverseFind(_T('.'));
+    return dot < 0 ? name : name.Left(dot);
 }

@@ -11,19 +11,19 @@
 namespace afx_string {
 
 std::string Narrow(const wchar_t* text, int length) {
-  if (length <= 0) return std::string();
-  int size = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size : 0, '\0');
-  if (size > 0) ::WideCharToMultiByte(CP_ACP, 0, text, length, &out[0], size, nullptr, nullptr);
-  return out;
+    if (length <= 0) return std::string();
+    int size = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? size : 0, '\0');
+    if (size > 0) ::WideCharToMultiByte(CP_ACP, 0, text, length, &out[0], size, nullptr, nullptr);
+    return out;
 }
 
 std::wstring Widen(const char* text, int length) {
-  if (length <= 0) return std::wstring();
-  int size = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-  std::wstring out(size > 0 ? size : 0, L'\0');
-  if (size > 0) ::MultiByteToWideChar(CP_ACP, 0, text, length, &out[0], size);
-  return out;
+    if (length <= 0) return std::wstring();
+    int size = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    std::wstring out(size > 0 ? size : 0, L'\0');
+    if (size > 0) ::MultiByteToWideChar(CP_ACP, 0, text, length, &out[0], size);
+    return out;
 }
 
 int Length(const char* text) { return static_cast<int>(std::strlen(text)); }
@@ -40,44 +40,51 @@ bool IsSpace(wchar_t ch) { return std::iswspace(static_cast<wint_t>(ch)) != 0; }
 // _vscprintf and _vsnprintf (and their wide forms) are msvcrt's own, so %s,
 // %p and the I64 sizes mean what they mean to a Windows program.
 std::string FormatV(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int length = _vscprintf(format, copy);
-  va_end(copy);
-  if (length <= 0) return std::string();
-  std::string out(static_cast<size_t>(length) + 1, '\0');
-  _vsnprintf(&out[0], out.size(), format, args);
-  out.resize(length);
-  return out;
+    va_list copy;
+    va_copy(copy, args);
+    int length = _vscprintf(format, copy);
+    va_end(copy);
+    if (length <= 0) return std::string();
+    std::string out(static_cast<size_t>(length) + 1, '\0');
+    _vsnprintf(&out[0], out.size(), format, args);
+    out.resize(length);
+    return out;
 }
 
 std::wstring FormatV(const wchar_t* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int length = _vscwprintf(format, copy);
-  va_end(copy);
-  if (length <= 0) return std::wstring();
-  std::wstring out(static_cast<size_t>(length) + 1, L'\0');
-  _vsnwprintf(&out[0], out.size(), format, args);
-  out.resize(length);
-  return out;
+    va_list copy;
+    va_copy(copy, args);
+    int length = _vscwprintf(format, copy);
+    va_end(copy);
+    if (length <= 0) return std::wstring();
+    std::wstring out(static_cast<size_t>(length) + 1, L'\0');
+    _vsnwprintf(&out[0], out.size(), format, args);
+    out.resize(length);
+    return out;
 }
 
 namespace {
-int LoadInto(HINSTANCE instance, UINT id, char* buffer, int size) { return ::LoadStringA(instance, id, buffer, size); }
-int LoadInto(HINSTANCE instance, UINT id, wchar_t* buffer, int size) { return ::LoadStringW(instance, id, buffer, size); }
+int LoadInto(HINSTANCE instance, UINT id, char* buffer, int size) {
+    return ::LoadStringA(instance, id, buffer, size);
+}
+int LoadInto(HINSTANCE instance, UINT id, wchar_t* buffer, int size) {
+    return ::LoadStringW(instance, id, buffer, size);
+}
 
 // LoadString copies into a buffer; grow until the text fits.
 template <typename Char>
 bool LoadAny(HINSTANCE instance, UINT id, std::basic_string<Char>& out) {
-  for (int size = 256; size <= 65536; size *= 4) {
-    std::vector<Char> buffer(size);
-    int length = LoadInto(instance, id, buffer.data(), size);
-    if (length <= 0) break;
-    if (length < size - 1) { out.assign(buffer.data(), length); return true; }
-  }
-  out.clear();
-  return false;
+    for (int size = 256; size <= 65536; size *= 4) {
+        std::vector<Char> buffer(size);
+        int length = LoadInto(instance, id, buffer.data(), size);
+        if (length <= 0) break;
+        if (length < size - 1) {
+            out.assign(buffer.data(), length);
+            return true;
+        }
+    }
+    out.clear();
+    return false;
 }
 }  // namespace
 

@@ -8,9 +8,7 @@ namespace {
 
 // width x height as the signed 32-bit product of the layout (wrapping as
 // 32-bit arithmetic does, without undefined behaviour).
-int32_t PixelCount(int32_t width, int32_t height) {
-    return int32_t(uint32_t(width) * uint32_t(height));
-}
+int32_t PixelCount(int32_t width, int32_t height) { return int32_t(uint32_t(width) * uint32_t(height)); }
 
 int32_t RoundUp16(int32_t v) { return int32_t((uint32_t(v) + 15u) & ~15u); }
 
@@ -40,8 +38,7 @@ void ConvertYUYVToRGB32(int32_t width, int32_t height, const void* yuyv, uint32_
     zorv::render::SelectYuyvRow()(static_cast<const uint8_t*>(yuyv), out, n);
 }
 
-void ConvertYV12ToRGB32(int32_t width, int32_t height, const ZORV_SURFACE* surface,
-                        uint32_t* out) {
+void ConvertYV12ToRGB32(int32_t width, int32_t height, const ZORV_SURFACE* surface, uint32_t* out) {
     if (width <= 0 || height <= 0) return;
     const ptrdiff_t lumaPitch = zorv::render::Yv12LumaPitch(width);
     const ptrdiff_t chromaPitch = zorv::render::Yv12ChromaPitch(width);

@@ -50,7 +50,8 @@ int64_t ProbeLastLevelCache() {
     int64_t largest = 0;
     const auto scan = [&](unsigned leaf) {
         for (unsigned sub = 0; sub < 16 && __get_cpuid_count(leaf, sub, &a, &b, &c, &d) && (a & 31); ++sub) {
-            const int64_t bytes = int64_t((b >> 22) + 1) * (((b >> 12) & 0x3FF) + 1) * ((b & 0xFFF) + 1) * (int64_t(c) + 1);
+            const int64_t bytes =
+                int64_t((b >> 22) + 1) * (((b >> 12) & 0x3FF) + 1) * ((b & 0xFFF) + 1) * (int64_t(c) + 1);
             if (bytes > largest) largest = bytes;
         }
     };

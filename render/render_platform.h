@@ -55,7 +55,7 @@ struct DibCopyArgs {
     uint32_t width, height;  // the drawn size
     int32_t srcX, srcY;      // srcY = surface height - drawn height (may be < 0)
     uint32_t startScan, scanLines;
-    uint32_t colorUse;       // DIB_RGB_COLORS
+    uint32_t colorUse;  // DIB_RGB_COLORS
 };
 
 // True when the wait gave the mutex to the caller (and only then may it be

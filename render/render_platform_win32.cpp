@@ -14,8 +14,8 @@ void CopyDibToWindow(WindowHandle window, const DibCopyArgs& c, const uint32_t* 
     BITMAPINFO info{};
     info.bmiHeader = header;
     HDC dc = GetDC(window);
-    SetDIBitsToDevice(dc, c.destX, c.destY, c.width, c.height, c.srcX, c.srcY, c.startScan,
-                      c.scanLines, pixels, &info, c.colorUse);
+    SetDIBitsToDevice(dc, c.destX, c.destY, c.width, c.height, c.srcX, c.srcY, c.startScan, c.scanLines,
+                      pixels, &info, c.colorUse);
     ReleaseDC(window, dc);
 }
 

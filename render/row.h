@@ -17,8 +17,7 @@ namespace zorv::render {
 // count ends with a half group (Y, U): that pixel gets V = 128.
 void YuyvToArgbRow_C(const uint8_t* yuyv, uint32_t* dst, int pixels);
 // One line of planar 4:2:0: width luma samples, (width + 1) / 2 chroma.
-void Yv12ToArgbRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                     int width);
+void Yv12ToArgbRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width);
 
 #if defined(__i386__) || defined(__x86_64__)
 #define ZORV_ROW_X86 1
@@ -27,27 +26,21 @@ constexpr int kAvx2Pixels = 16;
 constexpr int kAvx512Pixels = 32;
 
 void YuyvToArgbRow_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels);
-void Yv12ToArgbRow_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                        int width);
+void Yv12ToArgbRow_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width);
 void YuyvToArgbRow_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
 // The same with streaming stores (dst aligned to 16 bytes), fenced at the end.
 void YuyvToArgbRow_Stream_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
-void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                        int width);
+void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width);
 
 void YuyvToArgbRow_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels);
-void Yv12ToArgbRow_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                          int width);
+void Yv12ToArgbRow_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width);
 
 void YuyvToArgbRow_Any_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels);
-void Yv12ToArgbRow_Any_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                            int width);
+void Yv12ToArgbRow_Any_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width);
 void YuyvToArgbRow_Any_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels);
-void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                            int width);
+void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width);
 void YuyvToArgbRow_Any_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels);
-void Yv12ToArgbRow_Any_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                              int width);
+void Yv12ToArgbRow_Any_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width);
 #endif
 
 using YuyvRowFn = void (*)(const uint8_t*, uint32_t*, int);

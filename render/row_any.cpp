@@ -44,8 +44,7 @@ void Yv12Any(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst
 void YuyvToArgbRow_Any_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     YuyvAny<kSse2Pixels, YuyvToArgbRow_SSE2>(yuyv, dst, pixels);
 }
-void Yv12ToArgbRow_Any_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                            int width) {
+void Yv12ToArgbRow_Any_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     Yv12Any<kSse2Pixels, Yv12ToArgbRow_SSE2>(y, u, v, dst, width);
 }
 // A picture larger than the cache is written with streaming stores: its
@@ -65,8 +64,7 @@ void YuyvToArgbRow_Any_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     const int done = head + streamed;
     YuyvAny<kAvx2Pixels, YuyvToArgbRow_AVX2>(yuyv + 2 * ptrdiff_t(done), dst + done, pixels - done);
 }
-void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                            int width) {
+void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     Yv12Any<kAvx2Pixels, Yv12ToArgbRow_AVX2>(y, u, v, dst, width);
 }
 

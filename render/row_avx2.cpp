@@ -58,7 +58,7 @@ constexpr int kSplitQuarters = _MM_SHUFFLE(3, 1, 2, 0);
 // is 30 instructions per 16 pixels, against 38 with the even words shifted
 // down and blended in before a shared pack.
 struct YuyvConstants {
-    __m256i lumaScale = _mm256_set1_epi16(64);        // byte pair (64, 0)
+    __m256i lumaScale = _mm256_set1_epi16(64);         // byte pair (64, 0)
     __m256i chromaScale = _mm256_set1_epi16(64 << 8);  // byte pair (0, 64)
     __m256i lumaBias = _mm256_set1_epi16(kLumaBias << kScaleShift);
     __m256i chromaBias = _mm256_set1_epi16(kChromaBias << kScaleShift);
@@ -67,8 +67,8 @@ struct YuyvConstants {
     __m256i chroma[3] = {_mm256_set1_epi32(kChromaB), _mm256_set1_epi32(kChromaG),
                          _mm256_set1_epi32(kChromaR)};
     // The colour bytes of a packed sum pair in pixel order (even, odd, ...).
-    __m256i pixelOrder = _mm256_setr_epi8(1, 9, 3, 11, 5, 13, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1,
-                                          1, 9, 3, 11, 5, 13, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    __m256i pixelOrder = _mm256_setr_epi8(1, 9, 3, 11, 5, 13, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, 1, 9, 3,
+                                          11, 5, 13, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1);
     __m256i alpha = _mm256_set1_epi8(-1);
 };
 
@@ -103,7 +103,8 @@ inline void YuyvGroups(const uint8_t* yuyv, uint32_t* dst, const YuyvConstants& 
     for (int ch = 0; ch < 3; ++ch)
         for (int k = 0; k < kGroups; ++k) {
             const __m256i t = _mm256_madd_epi16(uv[k], c.chroma[ch]);
-            const __m256i sums = _mm256_packus_epi16(_mm256_add_epi32(even[k], t), _mm256_add_epi32(odd[k], t));
+            const __m256i sums =
+                _mm256_packus_epi16(_mm256_add_epi32(even[k], t), _mm256_add_epi32(odd[k], t));
             colour[ch][k] = _mm256_shuffle_epi8(sums, c.pixelOrder);
         }
     for (int k = 0; k < kGroups; ++k) {
@@ -140,8 +141,7 @@ void YuyvToArgbRow_Stream_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     YuyvRows<true>(yuyv, dst, pixels);
 }
 
-void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                        int width) {
+void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     for (int c = 0; c < width; c += kAvx2Pixels) {
         const __m128i y16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + c));
         const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + c / 2));

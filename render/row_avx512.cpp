@@ -62,8 +62,7 @@ void YuyvToArgbRow_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     _mm256_zeroupper();
 }
 
-void Yv12ToArgbRow_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                          int width) {
+void Yv12ToArgbRow_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     for (int c = 0; c < width; c += kAvx512Pixels) {
         const __m256i y32 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + c));
         const __m128i u16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + c / 2));

@@ -31,8 +31,7 @@ void YuyvToArgbRow_C(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     if (i < pixels) dst[i] = PixelOf(yuyv[0], yuyv[1], 128);  // unpaired last pixel
 }
 
-void Yv12ToArgbRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                     int width) {
+void Yv12ToArgbRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     for (int c = 0; c < width; ++c) dst[c] = PixelOf(y[c], u[c / 2], v[c / 2]);
 }
 

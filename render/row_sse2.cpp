@@ -50,8 +50,7 @@ void YuyvToArgbRow_SSE2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     }
 }
 
-void Yv12ToArgbRow_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
-                        int width) {
+void Yv12ToArgbRow_SSE2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     const __m128i zero = _mm_setzero_si128();
     for (int c = 0; c < width; c += kSse2Pixels) {
         const __m128i y8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + c));

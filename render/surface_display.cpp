@@ -90,8 +90,8 @@ SurfaceDisplayPlan PlanSurfaceDisplay(const ZORV_SURFACE& surface, bool yv12, ui
 
 }  // namespace zorv::render
 
-void DisplaySurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, bool yv12, uint32_t drawWidth,
-                    uint32_t drawHeight, int32_t destX, int32_t destY) {
+void DisplaySurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, bool yv12,
+                    uint32_t drawWidth, uint32_t drawHeight, int32_t destX, int32_t destY) {
     if (window == nullptr) return;
     const zorv::render::SurfaceDisplayPlan plan =
         zorv::render::PlanSurfaceDisplay(*surface, yv12, drawWidth, drawHeight, destX, destY);
@@ -108,17 +108,17 @@ void DisplaySurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surfa
     zorv::render::CopyDibToWindow(window, plan.copy, pixels, plan.header);
 }
 
-void DrawSurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, uint32_t drawWidth, uint32_t drawHeight,
-                 int32_t destX, int32_t destY) {
+void DrawSurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, uint32_t drawWidth,
+                 uint32_t drawHeight, int32_t destX, int32_t destY) {
     switch (surface->format) {
-    case ZORV_FORMAT_YUYV:
-        DisplaySurface(window, surface, false, drawWidth, drawHeight, destX, destY);
-        break;
-    case ZORV_FORMAT_YV12:
-        DisplaySurface(window, surface, true, drawWidth, drawHeight, destX, destY);
-        break;
-    default:
-        break;  // H.264 and unknown formats are not pictures we can show
+        case ZORV_FORMAT_YUYV:
+            DisplaySurface(window, surface, false, drawWidth, drawHeight, destX, destY);
+            break;
+        case ZORV_FORMAT_YV12:
+            DisplaySurface(window, surface, true, drawWidth, drawHeight, destX, destY);
+            break;
+        default:
+            break;  // H.264 and unknown formats are not pictures we can show
     }
 }
 

@@ -31,18 +31,18 @@
 
 void DrawSurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, uint32_t drawWidth = 0,
                  uint32_t drawHeight = 0, int32_t destX = 0, int32_t destY = 0);
-void DisplaySurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, bool yv12, uint32_t drawWidth = 0,
-                    uint32_t drawHeight = 0, int32_t destX = 0, int32_t destY = 0);
+void DisplaySurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface, bool yv12,
+                    uint32_t drawWidth = 0, uint32_t drawHeight = 0, int32_t destX = 0, int32_t destY = 0);
 void DisplayYUYVSurface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface);
 void DisplayYV12Surface(zorv::render::WindowHandle window, const ZORV_SURFACE* surface);
 
 namespace zorv::render {
 
 struct SurfaceDisplayPlan {
-    size_t bufferBytes;        // SIZE_MAX when the picture cannot be held
-    DibHeader header;          // top-down 32-bit, no colour table
+    size_t bufferBytes;  // SIZE_MAX when the picture cannot be held
+    DibHeader header;    // top-down 32-bit, no colour table
     DibCopyArgs copy;
-    bool planesCover;          // planes non-null and sizes[] large enough
+    bool planesCover;  // planes non-null and sizes[] large enough
 };
 
 SurfaceDisplayPlan PlanSurfaceDisplay(const ZORV_SURFACE& surface, bool yv12, uint32_t drawWidth,

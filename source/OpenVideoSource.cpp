@@ -18,8 +18,8 @@ ZORV_STATUS CreateChannel(ZORV_BOARD board, const CSourceSelectionDlg& choice, Z
     // The analog inputs need the standard; the others take none.  Size and
     // format are left to the library.
     if (InputTakesStandard(choice.m_input)) {
-        return ZorvCreateSdVideoChannel(board, choice.m_input, choice.m_standard, 0, 0,
-                                        ZORV_FORMAT_ANY, channel);
+        return ZorvCreateSdVideoChannel(board, choice.m_input, choice.m_standard, 0, 0, ZORV_FORMAT_ANY,
+                                        channel);
     }
     return ZorvCreateVideoChannel(board, choice.m_input, 0, 0, ZORV_FORMAT_ANY, channel);
 }

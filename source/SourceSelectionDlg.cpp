@@ -7,8 +7,8 @@
 IMPLEMENT_DYNAMIC(CSourceSelectionDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CSourceSelectionDlg, CDialog)
-    ON_BN_CLICKED(IDOK, &CSourceSelectionDlg::OnOkClicked)
-    ON_CBN_SELCHANGE(IDC_INPUT_COMBO, &CSourceSelectionDlg::OnInputChanged)
+ON_BN_CLICKED(IDOK, &CSourceSelectionDlg::OnOkClicked)
+ON_CBN_SELCHANGE(IDC_INPUT_COMBO, &CSourceSelectionDlg::OnInputChanged)
 END_MESSAGE_MAP()
 
 CSourceSelectionDlg::CSourceSelectionDlg(CWnd* pParent)

@@ -22,7 +22,6 @@ void SaveSnapshotAs(HANDLE hFrameMutex, const ZORV_SURFACE& store) {
     if (!hFrameMutex) return;
     CStringA path(fileDlg.GetPathName());  // the library takes an 8-bit path
     // The frame saved is the one in the store once the mutex is held.
-    UseLatestSurface(hFrameMutex, store, [&path](const ZORV_SURFACE& surface) {
-        ZorvSaveSurfaceToJpegFile(path, &surface, 75);
-    });
+    UseLatestSurface(hFrameMutex, store,
+                     [&path](const ZORV_SURFACE& surface) { ZorvSaveSurfaceToJpegFile(path, &surface, 75); });
 }

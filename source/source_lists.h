@@ -22,18 +22,16 @@ struct SourceRow {
 // Every list row carries its library code; for the inputs the code equals
 // the row position, for the standards it does not (single-bit flags).
 constexpr SourceRow kInputRows[] = {
-    {"HDMI", ZORV_INPUT_HDMI},           {"DVI-D", ZORV_INPUT_DVI_D},
-    {"YPbPr", ZORV_INPUT_YPBPR},         {"DVI-A", ZORV_INPUT_DVI_A},
-    {"HD-SDI", ZORV_INPUT_HD_SDI},       {"COMPOSITE", ZORV_INPUT_COMPOSITE},
+    {"HDMI", ZORV_INPUT_HDMI},       {"DVI-D", ZORV_INPUT_DVI_D},   {"YPbPr", ZORV_INPUT_YPBPR},
+    {"DVI-A", ZORV_INPUT_DVI_A},     {"HD-SDI", ZORV_INPUT_HD_SDI}, {"COMPOSITE", ZORV_INPUT_COMPOSITE},
     {"S-VIDEO", ZORV_INPUT_S_VIDEO},
 };
 
 constexpr SourceRow kStandardRows[] = {
-    {"NONE", ZORV_STANDARD_NONE},     {"NTSC-M", ZORV_STANDARD_NTSC_M},
-    {"NTSC-J", ZORV_STANDARD_NTSC_J}, {"PAL-B", ZORV_STANDARD_PAL_B},
-    {"PAL-D", ZORV_STANDARD_PAL_D},   {"PAL-G", ZORV_STANDARD_PAL_G},
-    {"PAL-H", ZORV_STANDARD_PAL_H},   {"PAL-I", ZORV_STANDARD_PAL_I},
-    {"PAL-M", ZORV_STANDARD_PAL_M},   {"PAL-N", ZORV_STANDARD_PAL_N},
+    {"NONE", ZORV_STANDARD_NONE},   {"NTSC-M", ZORV_STANDARD_NTSC_M}, {"NTSC-J", ZORV_STANDARD_NTSC_J},
+    {"PAL-B", ZORV_STANDARD_PAL_B}, {"PAL-D", ZORV_STANDARD_PAL_D},   {"PAL-G", ZORV_STANDARD_PAL_G},
+    {"PAL-H", ZORV_STANDARD_PAL_H}, {"PAL-I", ZORV_STANDARD_PAL_I},   {"PAL-M", ZORV_STANDARD_PAL_M},
+    {"PAL-N", ZORV_STANDARD_PAL_N},
 };
 
 // The analog inputs are the ones that take a standard.

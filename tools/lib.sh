@@ -151,3 +151,13 @@ zorv_build_host() { zorv_configure_tree host "$ZORV_HOST_BUILD" && zorv_build_tr
 # The fuzz targets (preset host-fuzz: clang, libFuzzer, ASan, UBSan).
 ZORV_FUZZ_BUILD="${ZORV_FUZZ_BUILD_DIR:-$ZORV_ROOT/build/host-fuzz}"
 zorv_build_fuzz() { zorv_configure_tree host-fuzz "$ZORV_FUZZ_BUILD" && zorv_build_tree "$ZORV_FUZZ_BUILD"; }
+
+# The tree's C++ is laid out as .clang-format says; lists the files that are
+# not and fails.  Fix them with: git ls-files '*.cpp' '*.h' | xargs clang-format -i
+zorv_check_format() {
+  local report
+  report=$(cd "$ZORV_ROOT" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>&1) && return 0
+  zorv_say "not formatted as .clang-format says:"
+  printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/  \1/p' | sort -u >&2
+  return 1
+}

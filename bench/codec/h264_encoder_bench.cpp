@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         p.y.resize(lumaBytes);
         p.u.resize(chromaBytes);
         p.v.resize(chromaBytes);
-        zorv::pattern::FillPlanar420(p.y.data(), yPitch, p.u.data(), p.v.data(), cPitch, width,
-                                     height, uint32_t(i));
+        zorv::pattern::FillPlanar420(p.y.data(), yPitch, p.u.data(), p.v.data(), cPitch, width, height,
+                                     uint32_t(i));
     }
     Picture copy = frames[0];
     std::vector<uint8_t> au;
@@ -78,33 +78,32 @@ int main(int argc, char** argv) {
     zorv::h264::Encoder pEncoder(config), stillEncoder(config);
     size_t idrBytes = 0, pBytes = 0;
 
-    const std::vector<double> t = InterleavedMedians(kRuns, {
-        [&](int i) {
-            const Picture& p = frames[size_t(i % kFrames)];
-            std::memcpy(copy.y.data(), p.y.data(), lumaBytes);
-            std::memcpy(copy.u.data(), p.u.data(), chromaBytes);
-            std::memcpy(copy.v.data(), p.v.data(), chromaBytes);
-        },
-        [&](int i) {
-            encode(idrEncoder, frames[size_t(i % kFrames)]);
-            idrBytes = au.size();
-        },
-        [&](int i) {
-            encode(pEncoder, frames[size_t(i % kFrames)]);  // consecutive pattern frames
-            pBytes = au.size();
-        },
-        [&](int) { encode(stillEncoder, frames[0]); },
-    });
+    const std::vector<double> t = InterleavedMedians(
+        kRuns, {
+                   [&](int i) {
+                       const Picture& p = frames[size_t(i % kFrames)];
+                       std::memcpy(copy.y.data(), p.y.data(), lumaBytes);
+                       std::memcpy(copy.u.data(), p.u.data(), chromaBytes);
+                       std::memcpy(copy.v.data(), p.v.data(), chromaBytes);
+                   },
+                   [&](int i) {
+                       encode(idrEncoder, frames[size_t(i % kFrames)]);
+                       idrBytes = au.size();
+                   },
+                   [&](int i) {
+                       encode(pEncoder, frames[size_t(i % kFrames)]);  // consecutive pattern frames
+                       pBytes = au.size();
+                   },
+                   [&](int) { encode(stillEncoder, frames[0]); },
+               });
     const double copyTime = t[0], idrTime = t[1], pTime = t[2], stillTime = t[3];
 
     std::printf("%dx%d, median of %d pictures\n", width, height, kRuns);
-    std::printf("  copy of the picture bytes (%zu B): %8.1f us  1.00\n",
-                lumaBytes + 2 * chromaBytes, copyTime);
+    std::printf("  copy of the picture bytes (%zu B): %8.1f us  1.00\n", lumaBytes + 2 * chromaBytes,
+                copyTime);
     std::printf("  IDR picture (%zu B access unit):    %8.1f us  %.2f\n", idrBytes, idrTime,
                 idrTime / copyTime);
-    std::printf("  P picture, moving pattern (%zu B):  %8.1f us  %.2f\n", pBytes, pTime,
-                pTime / copyTime);
-    std::printf("  P picture, unchanged:               %8.1f us  %.2f\n", stillTime,
-                stillTime / copyTime);
+    std::printf("  P picture, moving pattern (%zu B):  %8.1f us  %.2f\n", pBytes, pTime, pTime / copyTime);
+    std::printf("  P picture, unchanged:               %8.1f us  %.2f\n", stillTime, stillTime / copyTime);
     return 0;
 }

@@ -3,7 +3,9 @@
 #include "convert.h"
 
 BenchFrames::BenchFrames(int w, int h)
-    : width(w), height(h), lumaPitch(zorv::render::Yv12LumaPitch(w)),
+    : width(w),
+      height(h),
+      lumaPitch(zorv::render::Yv12LumaPitch(w)),
       chromaPitch(zorv::render::Yv12ChromaPitch(w)) {
     uint32_t seed = 12345;
     auto next = [&] { return uint8_t((seed = seed * 1664525u + 1013904223u) >> 24); };

@@ -31,7 +31,8 @@ void RegisterSize(const BenchSize& size) {
     auto* f = new BenchFrames(size.width, size.height);  // lives for the whole run
     for (const KernelChoice& variant : AvailableKernelChoices()) {
         const uint32_t mask = variant.mask;
-        benchmark::RegisterBenchmark(Name("yuyv", variant.name, size).c_str(), [f, mask](benchmark::State& state) {
+        benchmark::RegisterBenchmark(Name("yuyv", variant.name, size).c_str(), [f, mask](
+                                                                                   benchmark::State& state) {
             zorv::render::SetCpuMask(mask);
             for (auto _ : state) {
                 ConvertYUYVToRGB32(f->width, f->height, f->yuyv.data(), f->out.data());
@@ -39,7 +40,8 @@ void RegisterSize(const BenchSize& size) {
             }
             SetBytes(state, *f);
         })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(Name("yv12", variant.name, size).c_str(), [f, mask](benchmark::State& state) {
+        benchmark::RegisterBenchmark(Name("yv12", variant.name, size).c_str(), [f, mask](
+                                                                                   benchmark::State& state) {
             zorv::render::SetCpuMask(mask);
             for (auto _ : state) {
                 ConvertYV12ToRGB32(f->width, f->height, &f->yv12Surface, f->out.data());
@@ -94,8 +96,8 @@ public:
 
 void PrintRatios(const std::map<std::string, double>& t) {
     printf("\nTime ratios (lower is faster; best = fastest of our variants)\n");
-    printf("%-6s %-10s %9s %9s %9s %9s %12s %12s %12s\n", "format", "size", "best", "best ms",
-           "libyuv ms", "memcpy ms", "best/libyuv", "scalar/best", "best/memcpy");
+    printf("%-6s %-10s %9s %9s %9s %9s %12s %12s %12s\n", "format", "size", "best", "best ms", "libyuv ms",
+           "memcpy ms", "best/libyuv", "scalar/best", "best/memcpy");
     for (const char* format : {"yuyv", "yv12"})
         for (const BenchSize& size : kBenchSizes) {
             auto at = [&](const char* who) {
@@ -108,8 +110,8 @@ void PrintRatios(const std::map<std::string, double>& t) {
             const double ours = at(best), yuv = at("libyuv"), scalar = at("scalar");
             auto copyIt = t.find(Name("copy", "memcpy", size));
             const double copy = copyIt == t.end() ? 0.0 : copyIt->second;
-            printf("%-6s %-10s %9s %9.3f %9.3f %9.3f %12.2f %12.1f %12.2f\n", format, size.name, best,
-                   ours, yuv, copy, ours / yuv, scalar / ours, ours / copy);
+            printf("%-6s %-10s %9s %9.3f %9.3f %9.3f %12.2f %12.1f %12.2f\n", format, size.name, best, ours,
+                   yuv, copy, ours / yuv, scalar / ours, ours / copy);
         }
 }
 

@@ -25,7 +25,8 @@ double MedianMs(int runs, F f) {
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         f();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -37,7 +38,8 @@ void ConversionTable() {
     for (const BenchSize& size : kBenchSizes) {
         BenchFrames f(size.width, size.height);
         const int runs = size.width >= 3840 ? 15 : 41;
-        const double copy = MedianMs(runs, [&] { memcpy(f.out.data(), f.copySource.data(), f.out.size() * 4); });
+        const double copy =
+            MedianMs(runs, [&] { memcpy(f.out.data(), f.copySource.data(), f.out.size() * 4); });
         for (const char* format : {"yuyv", "yv12"}) {
             double scalar = 0;
             for (const KernelChoice& v : AvailableKernelChoices()) {
@@ -98,8 +100,8 @@ void DisplayTable() {
         ReleaseDC(window, dc);
         GdiFlush();
     });
-    printf("of which: yuyv conversion into a fresh buffer %.3f ms, SetDIBitsToDevice alone %.3f ms\n",
-           fresh, copy);
+    printf("of which: yuyv conversion into a fresh buffer %.3f ms, SetDIBitsToDevice alone %.3f ms\n", fresh,
+           copy);
     DestroyWindow(window);
 }
 

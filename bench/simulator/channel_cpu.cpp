@@ -29,7 +29,8 @@ double CpuSeconds() {
 void Measure(const char* what, int32_t input, int32_t format, double seconds) {
     ZORV_BOARD board = nullptr;
     ZORV_CHANNEL channel = nullptr;
-    if (ZorvCreateBoard(0, &board) != 0 || ZorvCreateVideoChannel(board, input, 0, 0, format, &channel) != 0) {
+    if (ZorvCreateBoard(0, &board) != 0 ||
+        ZorvCreateVideoChannel(board, input, 0, 0, format, &channel) != 0) {
         std::printf("%s: cannot open the channel\n", what);
         return;
     }
@@ -44,8 +45,8 @@ void Measure(const char* what, int32_t input, int32_t format, double seconds) {
     const double wall = (GetTickCount() - wall0) / 1000.0;
     const double cpu = CpuSeconds() - cpu0;
     ZorvDeleteVideoChannel(channel);
-    std::printf("%s: %ld surfaces in %.2f s (%.1f/s), CPU %.3f s = %.1f%% of one core\n", what, gSurfaces, wall,
-                gSurfaces / wall, cpu, 100.0 * cpu / wall);
+    std::printf("%s: %ld surfaces in %.2f s (%.1f/s), CPU %.3f s = %.1f%% of one core\n", what, gSurfaces,
+                wall, gSurfaces / wall, cpu, 100.0 * cpu / wall);
 }
 
 }  // namespace

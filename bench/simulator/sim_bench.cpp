@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         std::memcpy(b.data(), a.data(), yuyvBytes);
         gSink = b[size_t(i) % 64];
     });
-    const double fillYuyv = PerStep(seconds, [&](long i) { zorv::pattern::FillYuyv(b.data(), w, h, uint32_t(i)); });
+    const double fillYuyv =
+        PerStep(seconds, [&](long i) { zorv::pattern::FillYuyv(b.data(), w, h, uint32_t(i)); });
     int ranges[3][2];
     const int rangeCount = zorv::pattern::FrameDependentRows(w, h, ranges);
     const double refillYuyv = PerStep(seconds, [&](long i) {
@@ -79,21 +80,26 @@ int main(int argc, char** argv) {
     zorv::pattern::FillPlanar420(y.data(), w, u.data(), v.data(), w / 2, w, h, 0);
     const double encode = PerStep(seconds, [&](long i) {
         for (int r = 0; r < rangeCount; ++r)
-            zorv::pattern::FillPlanar420Rows(y.data(), w, u.data(), v.data(), w / 2, w, h, uint32_t(i), ranges[r][0],
-                                             ranges[r][1]);
+            zorv::pattern::FillPlanar420Rows(y.data(), w, u.data(), v.data(), w / 2, w, h, uint32_t(i),
+                                             ranges[r][0], ranges[r][1]);
         encoder.Encode(y.data(), w, u.data(), v.data(), w / 2, &au);
         auBytes += au.size();
         ++pictures;
     });
 
-    std::printf("1080p YUYV surface: whole fill %.3f ms, channel refill %.3f ms, memcpy of %zu bytes %.3f ms, "
-                "ratios %.2f and %.3f\n", fillYuyv * 1e3, refillYuyv * 1e3, yuyvBytes, copyYuyv * 1e3,
-                fillYuyv / copyYuyv, refillYuyv / copyYuyv);
-    std::printf("1080p H.264 access unit (fill + encode, mean of %ld, %.0f bytes each): %.3f ms, "
-                "memcpy of the %zu-byte picture %.3f ms, ratio %.2f\n",
-                pictures, double(auBytes) / double(pictures), encode * 1e3, planarBytes, copyPlanar * 1e3,
-                encode / copyPlanar);
-    std::printf("1080p60 channel: YUYV %.2f%% of one core (%.1f%% filling whole pictures), H.264 %.1f%% of one core "
-                "(limit 10%%)\n", refillYuyv * 60 * 100, fillYuyv * 60 * 100, encode * 60 * 100);
+    std::printf(
+        "1080p YUYV surface: whole fill %.3f ms, channel refill %.3f ms, memcpy of %zu bytes %.3f ms, "
+        "ratios %.2f and %.3f\n",
+        fillYuyv * 1e3, refillYuyv * 1e3, yuyvBytes, copyYuyv * 1e3, fillYuyv / copyYuyv,
+        refillYuyv / copyYuyv);
+    std::printf(
+        "1080p H.264 access unit (fill + encode, mean of %ld, %.0f bytes each): %.3f ms, "
+        "memcpy of the %zu-byte picture %.3f ms, ratio %.2f\n",
+        pictures, double(auBytes) / double(pictures), encode * 1e3, planarBytes, copyPlanar * 1e3,
+        encode / copyPlanar);
+    std::printf(
+        "1080p60 channel: YUYV %.2f%% of one core (%.1f%% filling whole pictures), H.264 %.1f%% of one core "
+        "(limit 10%%)\n",
+        refillYuyv * 60 * 100, fillYuyv * 60 * 100, encode * 60 * 100);
     return 0;
 }

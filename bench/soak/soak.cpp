@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
                 totals.afterDelete);
     std::printf("working set: %.1f MB after the first cycle, %.1f MB after the last (%+.1f MB)\n",
                 first.workingSetMb, last.workingSetMb, last.workingSetMb - first.workingSetMb);
-    std::printf("handles: %lu after the first cycle, %lu after the last (%+ld)\n", first.handles, last.handles,
-                long(last.handles) - long(first.handles));
+    std::printf("handles: %lu after the first cycle, %lu after the last (%+ld)\n", first.handles,
+                last.handles, long(last.handles) - long(first.handles));
     const bool clean = totals.failures == 0 && totals.afterStop == 0 && totals.afterDelete == 0;
     return clean ? 0 : 1;
 }

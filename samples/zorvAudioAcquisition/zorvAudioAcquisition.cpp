@@ -29,12 +29,13 @@ const int32_t kSampleRate = 32000;
 // Each block goes out in one printf so that nothing can come between its lines.
 void ZORV_CALL AudioCallback(ZORV_AUDIO_CALLBACK_INFO* info) {
     const ZORV_AUDIO_FRAME& frame = info->frame;
-    printf("Callback for audio channel %p\n"
-           "  Frame data @ %p\n"
-           "        size = %i\n"
-           "        timestamp = %llu\n",
-           static_cast<void*>(info->channel), frame.data, frame.size,
-           static_cast<unsigned long long>(frame.timestamp));
+    printf(
+        "Callback for audio channel %p\n"
+        "  Frame data @ %p\n"
+        "        size = %i\n"
+        "        timestamp = %llu\n",
+        static_cast<void*>(info->channel), frame.data, frame.size,
+        static_cast<unsigned long long>(frame.timestamp));
     FILE* stream = static_cast<FILE*>(info->context);
     // A negative size would turn into a huge count and read past the frame.
     if (stream != nullptr && frame.data != nullptr && frame.size > 0)

@@ -7,7 +7,7 @@
 #include "zorvDialogBasedDlg.h"
 
 BEGIN_MESSAGE_MAP(CZorvDialogBasedApp, CWinApp)
-    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CZorvDialogBasedApp::CZorvDialogBasedApp() {}

@@ -10,17 +10,16 @@
 #include "surface_display.h"
 
 BEGIN_MESSAGE_MAP(CZorvDialogBasedDlg, CDialog)
-    ON_WM_SYSCOMMAND()
-    ON_WM_PAINT()
-    ON_WM_QUERYDRAGICON()
-    ON_BN_CLICKED(IDC_START_BUTTON, &CZorvDialogBasedDlg::OnStartClicked)
-    ON_BN_CLICKED(IDC_STOP_BUTTON, &CZorvDialogBasedDlg::OnStopClicked)
-    ON_BN_CLICKED(IDOK, &CZorvDialogBasedDlg::OnOkClicked)
-    ON_BN_CLICKED(IDC_SNAPSHOT_BUTTON, &CZorvDialogBasedDlg::OnSnapshotClicked)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDC_START_BUTTON, &CZorvDialogBasedDlg::OnStartClicked)
+ON_BN_CLICKED(IDC_STOP_BUTTON, &CZorvDialogBasedDlg::OnStopClicked)
+ON_BN_CLICKED(IDOK, &CZorvDialogBasedDlg::OnOkClicked)
+ON_BN_CLICKED(IDC_SNAPSHOT_BUTTON, &CZorvDialogBasedDlg::OnSnapshotClicked)
 END_MESSAGE_MAP()
 
-CZorvDialogBasedDlg::CZorvDialogBasedDlg(CWnd* pParent)
-    : CDialog(IDD_ZORVDIALOGBASED_DIALOG, pParent) {
+CZorvDialogBasedDlg::CZorvDialogBasedDlg(CWnd* pParent) : CDialog(IDD_ZORVDIALOGBASED_DIALOG, pParent) {
     m_hFrameMutex = CreateMutexA(nullptr, FALSE, nullptr);
     m_hAppIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
     ZorvInitialize();
@@ -107,8 +106,7 @@ void CZorvDialogBasedDlg::PaintLatestFrame() {
     // Without a mutex there is no store: nothing to draw, but the paint cycle
     // still ends, or the system would ask for this paint again and again.
     if (m_hFrameMutex) {
-        bool waited = PaintLatestSurface(m_hFrameMutex, m_latestSurface,
-                                         [this](const ZORV_SURFACE& surface) {
+        bool waited = PaintLatestSurface(m_hFrameMutex, m_latestSurface, [this](const ZORV_SURFACE& surface) {
             CRect frame;
             m_pictureCtrl.GetWindowRect(&frame);
             DrawSurface(m_pictureCtrl.GetSafeHwnd(), &surface, frame.Width(), frame.Height(), 0, 0);

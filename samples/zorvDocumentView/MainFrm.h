@@ -2,7 +2,6 @@
 // a status bar with the message pane and the CAP, NUM and SCRL indicators.
 #pragma once
 
-
 class CMainFrame : public CFrameWnd {
 protected:
     CMainFrame() noexcept;

@@ -5,10 +5,10 @@
 // standard numbers and come from afxres.h.
 #pragma once
 
-#define IDD_ABOUTBOX                    100
-#define IDP_OLE_INIT_FAILED             100
-#define IDR_MAINFRAME                   128
+#define IDD_ABOUTBOX 100
+#define IDP_OLE_INIT_FAILED 100
+#define IDR_MAINFRAME 128
 
-#define ID_ACQUISITION_START            32773
-#define ID_ACQUISITION_STOP             32774
-#define ID_ACQUISITION_TAKESNAPSHOT     32775
+#define ID_ACQUISITION_START 32773
+#define ID_ACQUISITION_STOP 32774
+#define ID_ACQUISITION_TAKESNAPSHOT 32775

@@ -11,10 +11,10 @@
 #include "zorvDocumentViewView.h"
 
 BEGIN_MESSAGE_MAP(CzorvDocumentViewApp, CWinApp)
-    ON_COMMAND(ID_APP_ABOUT, &CzorvDocumentViewApp::OnAppAbout)
-    ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
-    ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
-    ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
+ON_COMMAND(ID_APP_ABOUT, &CzorvDocumentViewApp::OnAppAbout)
+ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
+ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 // No application name: the framework takes it from AFX_IDS_APP_TITLE.
@@ -39,9 +39,9 @@ BOOL CzorvDocumentViewApp::InitInstance() {
 
     CSingleDocTemplate* pDocTemplate = nullptr;
     try {
-        pDocTemplate = new CSingleDocTemplate(
-            IDR_MAINFRAME, RUNTIME_CLASS(CzorvDocumentViewDoc), RUNTIME_CLASS(CMainFrame),
-            RUNTIME_CLASS(CzorvDocumentViewView));
+        pDocTemplate =
+            new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CzorvDocumentViewDoc),
+                                   RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CzorvDocumentViewView));
     } catch (CMemoryException* e) {
         e->Delete();
         return FALSE;

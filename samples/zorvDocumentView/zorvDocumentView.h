@@ -5,7 +5,6 @@
 //   CAboutDlg             dialog 100
 #pragma once
 
-
 class CzorvDocumentViewApp : public CWinApp {
 public:
     CzorvDocumentViewApp() noexcept;

@@ -11,9 +11,9 @@
 IMPLEMENT_DYNCREATE(CzorvDocumentViewDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CzorvDocumentViewDoc, CDocument)
-    ON_COMMAND(ID_ACQUISITION_START, &CzorvDocumentViewDoc::OnAcquisitionStart)
-    ON_COMMAND(ID_ACQUISITION_STOP, &CzorvDocumentViewDoc::OnAcquisitionStop)
-    ON_COMMAND(ID_ACQUISITION_TAKESNAPSHOT, &CzorvDocumentViewDoc::OnAcquisitionTakeSnapshot)
+ON_COMMAND(ID_ACQUISITION_START, &CzorvDocumentViewDoc::OnAcquisitionStart)
+ON_COMMAND(ID_ACQUISITION_STOP, &CzorvDocumentViewDoc::OnAcquisitionStop)
+ON_COMMAND(ID_ACQUISITION_TAKESNAPSHOT, &CzorvDocumentViewDoc::OnAcquisitionTakeSnapshot)
 END_MESSAGE_MAP()
 
 // The mutex exists before the library is initialised; both live as long as
@@ -58,9 +58,7 @@ BOOL CzorvDocumentViewDoc::OpenVideoSource() {
     variant.registerFailureCaption = "Error : Could not register video channel callback";
     variant.callback = &CzorvDocumentViewDoc::VideoCallback;
     variant.context = this;
-    variant.applyResolution = [this](const ZORV_RESOLUTION& resolution) {
-        SetViewScrollSizes(resolution);
-    };
+    variant.applyResolution = [this](const ZORV_RESOLUTION& resolution) { SetViewScrollSizes(resolution); };
     variant.closeVideoChannel = [this] { CloseVideoChannel(); };
     return ::OpenVideoSource(&m_channel, variant) ? TRUE : FALSE;
 }
@@ -72,9 +70,8 @@ void CzorvDocumentViewDoc::SetViewScrollSizes(const ZORV_RESOLUTION& resolution)
     POSITION pos = GetFirstViewPosition();
     while (pos != nullptr) {
         CView* pView = GetNextView(pos);
-        static_cast<CScrollView*>(pView)->SetScrollSizes(
-            MM_TEXT, CSize(resolution.width, resolution.height), CScrollView::sizeDefault,
-            CScrollView::sizeDefault);
+        static_cast<CScrollView*>(pView)->SetScrollSizes(MM_TEXT, CSize(resolution.width, resolution.height),
+                                                         CScrollView::sizeDefault, CScrollView::sizeDefault);
     }
 }
 

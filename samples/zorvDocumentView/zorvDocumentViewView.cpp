@@ -10,8 +10,8 @@
 IMPLEMENT_DYNCREATE(CzorvDocumentViewView, CScrollView)
 
 BEGIN_MESSAGE_MAP(CzorvDocumentViewView, CScrollView)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
+ON_WM_CREATE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CzorvDocumentViewView::CzorvDocumentViewView() noexcept {}
@@ -20,9 +20,7 @@ CzorvDocumentViewDoc* CzorvDocumentViewView::GetDocument() const {
     return static_cast<CzorvDocumentViewDoc*>(m_pDocument);
 }
 
-BOOL CzorvDocumentViewView::PreCreateWindow(CREATESTRUCT& cs) {
-    return CView::PreCreateWindow(cs);
-}
+BOOL CzorvDocumentViewView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
 
 // The paint's device context has its origin moved by the scroll position;
 // DrawSurface uses the window's own context instead, so the picture goes to

@@ -2,7 +2,6 @@
 // one surface pixel to one screen pixel, scrolled by the scroll-view base.
 #pragma once
 
-
 class CzorvDocumentViewDoc;
 
 class CzorvDocumentViewView : public CScrollView {

@@ -27,16 +27,17 @@ const DWORD kAcquisitionMs = 10000;
 void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
     const ZORV_SURFACE& surface = info->surface;
     const bool h264 = surface.format == ZORV_FORMAT_H264;
-    printf("Callback for Video channel %p\n"
-           "  Surface data @ %p\n"
-           "          size = %i\n"
-           "          resolution = %ix%i\n"
-           "          pitch = %i\n"
-           "          timestamp = %llu\n"
-           "%s",
-           static_cast<void*>(info->channel), surface.planes[0], surface.sizes[0], surface.width,
-           surface.height, surface.pitches[0], static_cast<unsigned long long>(surface.timestamp),
-           h264 ? "          format = H264\n" : "          format = Unknown\n");
+    printf(
+        "Callback for Video channel %p\n"
+        "  Surface data @ %p\n"
+        "          size = %i\n"
+        "          resolution = %ix%i\n"
+        "          pitch = %i\n"
+        "          timestamp = %llu\n"
+        "%s",
+        static_cast<void*>(info->channel), surface.planes[0], surface.sizes[0], surface.width, surface.height,
+        surface.pitches[0], static_cast<unsigned long long>(surface.timestamp),
+        h264 ? "          format = H264\n" : "          format = Unknown\n");
     FILE* stream = static_cast<FILE*>(info->context);
     // A negative size would turn into a huge count and read past the plane.
     if (h264 && stream != nullptr && surface.planes[0] != nullptr && surface.sizes[0] > 0)

@@ -36,14 +36,14 @@ const DWORD kAcquisitionMs = 10000;
 
 LRESULT CALLBACK DisplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -68,9 +68,8 @@ HWND CreateDisplayWindow(int x, int y, int width, int height) {
         MessageBoxA(nullptr, "Window Registration Failed!", "Error!", MB_ICONWARNING | MB_OK);
         return nullptr;
     }
-    const HWND window = CreateWindowExA(WS_EX_CLIENTEDGE, kWindowClass, kWindowTitle,
-                                        WS_POPUP | WS_BORDER, x, y, width, height, nullptr,
-                                        nullptr, instance, nullptr);
+    const HWND window = CreateWindowExA(WS_EX_CLIENTEDGE, kWindowClass, kWindowTitle, WS_POPUP | WS_BORDER, x,
+                                        y, width, height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         MessageBoxA(nullptr, "Window Creation Failed!", "Error!", MB_ICONWARNING | MB_OK);
         return nullptr;
@@ -97,38 +96,40 @@ void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
     const ZORV_SURFACE* surface = &info->surface;
     const unsigned long long timestamp = surface->timestamp;
     switch (surface->format) {
-    case ZORV_FORMAT_YUYV:
-        printf("Callback for Video channel %p\n"
-               "  Surface data @ %p\n"
-               "          size = %i\n"
-               "          resolution = %ix%i\n"
-               "          pitch = %i\n"
-               "          timestamp = %llu\n"
-               "          format = YUYV\n",
-               static_cast<void*>(info->channel), surface->planes[0], surface->sizes[0],
-               surface->width, surface->height, surface->pitches[0], timestamp);
-        Paint(DisplayYUYVSurface, surface);
-        printf("\n");
-        break;
-    case ZORV_FORMAT_YV12:
-        printf("Callback for Video channel %p\n"
-               "  Surface data @ %p, %p, %p\n"
-               "          sizes = %i, %i, %i\n"
-               "          resolution = %ix%i\n"
-               "          pitches = %i, %i, %i\n"
-               "          timestamp = %llu\n"
-               "          format = YV12\n",
-               static_cast<void*>(info->channel), surface->planes[0], surface->planes[1],
-               surface->planes[2], surface->sizes[0], surface->sizes[1], surface->sizes[2],
-               surface->width, surface->height, surface->pitches[0], surface->pitches[1],
-               surface->pitches[2], timestamp);
-        Paint(DisplayYV12Surface, surface);
-        printf("\n");
-        break;
-    default:
-        printf("          format = Unknown\n"
-               "\n");
-        break;
+        case ZORV_FORMAT_YUYV:
+            printf(
+                "Callback for Video channel %p\n"
+                "  Surface data @ %p\n"
+                "          size = %i\n"
+                "          resolution = %ix%i\n"
+                "          pitch = %i\n"
+                "          timestamp = %llu\n"
+                "          format = YUYV\n",
+                static_cast<void*>(info->channel), surface->planes[0], surface->sizes[0], surface->width,
+                surface->height, surface->pitches[0], timestamp);
+            Paint(DisplayYUYVSurface, surface);
+            printf("\n");
+            break;
+        case ZORV_FORMAT_YV12:
+            printf(
+                "Callback for Video channel %p\n"
+                "  Surface data @ %p, %p, %p\n"
+                "          sizes = %i, %i, %i\n"
+                "          resolution = %ix%i\n"
+                "          pitches = %i, %i, %i\n"
+                "          timestamp = %llu\n"
+                "          format = YV12\n",
+                static_cast<void*>(info->channel), surface->planes[0], surface->planes[1], surface->planes[2],
+                surface->sizes[0], surface->sizes[1], surface->sizes[2], surface->width, surface->height,
+                surface->pitches[0], surface->pitches[1], surface->pitches[2], timestamp);
+            Paint(DisplayYV12Surface, surface);
+            printf("\n");
+            break;
+        default:
+            printf(
+                "          format = Unknown\n"
+                "\n");
+            break;
     }
 }
 

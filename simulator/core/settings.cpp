@@ -1,6 +1,5 @@
 #include "settings.h"
 
-
 #include "zorv.h"
 
 namespace zorv::sim {
@@ -32,10 +31,14 @@ bool ParseDigits(const std::string& digits, int base, long long* value) {
     unsigned long long v = 0;
     for (char c : digits) {
         unsigned d;
-        if (c >= '0' && c <= '9') d = unsigned(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = unsigned(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = unsigned(c - 'A' + 10);
+        else
+            return false;
         v = v >= kTooLarge ? kTooLarge : v * unsigned(base) + d;
     }
     *value = (long long)v;
@@ -77,16 +80,29 @@ bool ParseFps(const std::string& text, int* num, int* den) {
     for (size_t i = 0; i < fraction.size(); ++i) d *= 10;
     if (n <= 0 || n > kMaxFps * d) return false;
     long long a = n, b = d;
-    while (b != 0) { const long long t = a % b; a = b; b = t; }
+    while (b != 0) {
+        const long long t = a % b;
+        a = b;
+        b = t;
+    }
     *num = int(n / a);
     *den = int(d / a);
     return true;
 }
 
 bool ParseFormat(const std::string& text, int32_t* format) {
-    if (text == "yuyv") { *format = ZORV_FORMAT_YUYV; return true; }
-    if (text == "yv12") { *format = ZORV_FORMAT_YV12; return true; }
-    if (text == "h264") { *format = ZORV_FORMAT_H264; return true; }
+    if (text == "yuyv") {
+        *format = ZORV_FORMAT_YUYV;
+        return true;
+    }
+    if (text == "yv12") {
+        *format = ZORV_FORMAT_YV12;
+        return true;
+    }
+    if (text == "h264") {
+        *format = ZORV_FORMAT_H264;
+        return true;
+    }
     long long v = 0;
     if (!ParseInteger(text, INT32_MIN, UINT32_MAX, &v)) return false;
     *format = int32_t(uint32_t(v));
@@ -124,12 +140,25 @@ bool ParseVideoEntry(const std::string& entry, VideoOverride* out) {
 }
 
 const char* const kInjectable[] = {
-    "ZorvInitialize", "ZorvTerminate", "ZorvCreateBoard", "ZorvGetBoardType", "ZorvDeleteBoard",
-    "ZorvCreateVideoChannel", "ZorvCreateSdVideoChannel", "ZorvSetVideoChannelCompressionParameters",
-    "ZorvGetVideoChannelResolution", "ZorvRegisterVideoChannelCallback", "ZorvStartVideoChannel",
-    "ZorvStopVideoChannel", "ZorvDeleteVideoChannel", "ZorvCreateAudioChannel",
-    "ZorvRegisterAudioChannelCallback", "ZorvStartAudioChannel", "ZorvStopAudioChannel",
-    "ZorvDeleteAudioChannel", "ZorvSaveSurfaceToJpegFile",
+    "ZorvInitialize",
+    "ZorvTerminate",
+    "ZorvCreateBoard",
+    "ZorvGetBoardType",
+    "ZorvDeleteBoard",
+    "ZorvCreateVideoChannel",
+    "ZorvCreateSdVideoChannel",
+    "ZorvSetVideoChannelCompressionParameters",
+    "ZorvGetVideoChannelResolution",
+    "ZorvRegisterVideoChannelCallback",
+    "ZorvStartVideoChannel",
+    "ZorvStopVideoChannel",
+    "ZorvDeleteVideoChannel",
+    "ZorvCreateAudioChannel",
+    "ZorvRegisterAudioChannelCallback",
+    "ZorvStartAudioChannel",
+    "ZorvStopAudioChannel",
+    "ZorvDeleteAudioChannel",
+    "ZorvSaveSurfaceToJpegFile",
 };
 
 // 625-line, 25-frame standards; NONE is taken as one.  PAL-M, like NTSC,
@@ -145,7 +174,10 @@ bool Is625Line(int32_t standard) {
 bool ParseBoards(const std::string& text, std::vector<int32_t>* boards, std::string* error) {
     *boards = {ZORV_BOARD_ALPHA};
     if (text.empty()) return true;
-    if (text == "none") { boards->clear(); return true; }
+    if (text == "none") {
+        boards->clear();
+        return true;
+    }
     std::vector<int32_t> parsed;
     for (const std::string& item : SplitList(text)) {
         long long v = 0;
@@ -166,9 +198,11 @@ bool ParseVideo(const std::string& text, std::vector<VideoOverride>* overrides, 
     for (const std::string& item : SplitList(text)) {
         VideoOverride o;
         if (!ParseVideoEntry(item, &o)) {
-            *error = "entry \"" + item + "\" is not [INPUT:]WIDTHxHEIGHT@FPS[/FORMAT] "
-                     "(input 0..6, sides 0.." + std::to_string(kMaxPictureSide) +
-                     ", both or neither 0, fps up to " + std::to_string(kMaxFps) +
+            *error = "entry \"" + item +
+                     "\" is not [INPUT:]WIDTHxHEIGHT@FPS[/FORMAT] "
+                     "(input 0..6, sides 0.." +
+                     std::to_string(kMaxPictureSide) + ", both or neither 0, fps up to " +
+                     std::to_string(kMaxFps) +
                      " with at most 3 decimals, format yuyv, yv12, h264 or a number)";
             return false;
         }
@@ -208,7 +242,8 @@ bool ParseFaults(const std::string& text, std::vector<FaultRule>* rules, std::st
         ok = ok && IsInjectableOperation(name) &&
              ParseInteger(item.substr(eq + 1), INT32_MIN, UINT32_MAX, &status) && status != 0;
         if (!ok) {
-            *error = "entry \"" + item + "\" is not Operation=STATUS or Operation#N=STATUS "
+            *error = "entry \"" + item +
+                     "\" is not Operation=STATUS or Operation#N=STATUS "
                      "(an operation that returns a status, N from 1, STATUS a non-zero 32-bit number)";
             return false;
         }
@@ -247,13 +282,21 @@ VideoSignal SignalFor(int input, int32_t standard, const std::vector<VideoOverri
     VideoSignal s;
     switch (input) {
         case ZORV_INPUT_HDMI:
-        case ZORV_INPUT_HD_SDI: s = {1920, 1080, 60, 1, ZORV_FORMAT_YUYV}; break;
-        case ZORV_INPUT_DVI_D: s = {1280, 720, 60, 1, ZORV_FORMAT_YV12}; break;
-        case ZORV_INPUT_YPBPR: s = {1280, 720, 60, 1, ZORV_FORMAT_YUYV}; break;
-        case ZORV_INPUT_DVI_A: s = {1024, 768, 60, 1, ZORV_FORMAT_YUYV}; break;
+        case ZORV_INPUT_HD_SDI:
+            s = {1920, 1080, 60, 1, ZORV_FORMAT_YUYV};
+            break;
+        case ZORV_INPUT_DVI_D:
+            s = {1280, 720, 60, 1, ZORV_FORMAT_YV12};
+            break;
+        case ZORV_INPUT_YPBPR:
+            s = {1280, 720, 60, 1, ZORV_FORMAT_YUYV};
+            break;
+        case ZORV_INPUT_DVI_A:
+            s = {1024, 768, 60, 1, ZORV_FORMAT_YUYV};
+            break;
         default:
             s = Is625Line(standard) ? VideoSignal{720, 576, 25, 1, ZORV_FORMAT_YUYV}
-                                : VideoSignal{720, 480, 2997, 100, ZORV_FORMAT_YUYV};
+                                    : VideoSignal{720, 480, 2997, 100, ZORV_FORMAT_YUYV};
             break;
     }
     for (const VideoOverride& o : overrides)

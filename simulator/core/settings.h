@@ -36,8 +36,8 @@ struct FaultRule {
     int32_t status = 0;
 };
 
-constexpr int kMaxPictureSide = 8192;   // keeps 2*width*height inside int32
-constexpr int kMaxFpsNum = 1000000;     // rational frame rates up to 1000.000
+constexpr int kMaxPictureSide = 8192;  // keeps 2*width*height inside int32
+constexpr int kMaxFpsNum = 1000000;    // rational frame rates up to 1000.000
 constexpr int kMaxFps = 1000;
 constexpr int kDefaultAudioFrameBytes = 4096;
 constexpr int kMaxAudioFrameBytes = 1 << 24;

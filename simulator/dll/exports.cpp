@@ -35,7 +35,9 @@ public:
     // then `more`, as the arguments; MISUSE lines show the subject alone (the
     // channel's name for operations on a channel, else every argument).
     Call(const char* operation, std::string subject, const std::string& more = std::string())
-        : op_(operation), lib_(LibraryState::Get()), subject_(std::move(subject)),
+        : op_(operation),
+          lib_(LibraryState::Get()),
+          subject_(std::move(subject)),
           args_(more.empty() ? subject_ : subject_ + ", " + more) {
         lib_.EnsureSettings();
         if (!lib_.Inject(operation, &injected_)) injected_ = ZORV_STATUS_SUCCESS;
@@ -70,10 +72,16 @@ public:
         const ZORV_STATUS status = Enter();
         if (status != ZORV_STATUS_SUCCESS) return status;
         switch (lib_.FindBoard(board, type)) {
-            case Found::kLive: return ZORV_STATUS_SUCCESS;
-            case Found::kNull: return ZORV_STATUS_INVALID_HANDLE;
-            case Found::kDeleted: Misuse("board handle already deleted"); break;
-            default: Misuse("unknown board handle"); break;
+            case Found::kLive:
+                return ZORV_STATUS_SUCCESS;
+            case Found::kNull:
+                return ZORV_STATUS_INVALID_HANDLE;
+            case Found::kDeleted:
+                Misuse("board handle already deleted");
+                break;
+            default:
+                Misuse("unknown board handle");
+                break;
         }
         return ZORV_STATUS_INVALID_HANDLE;
     }
@@ -84,19 +92,27 @@ public:
         const ZORV_STATUS status = Enter();
         if (status != ZORV_STATUS_SUCCESS) return status;
         switch (lib_.FindChannel(handle, kind, channel)) {
-            case Found::kLive: return ZORV_STATUS_SUCCESS;
-            case Found::kNull: return ZORV_STATUS_INVALID_HANDLE;
-            case Found::kDeleted: Misuse("channel handle already deleted"); break;
+            case Found::kLive:
+                return ZORV_STATUS_SUCCESS;
+            case Found::kNull:
+                return ZORV_STATUS_INVALID_HANDLE;
+            case Found::kDeleted:
+                Misuse("channel handle already deleted");
+                break;
             case Found::kWrongKind:
                 Misuse(kind == Channel::Kind::kVideo ? "audio channel passed to a video operation"
                                                      : "video channel passed to an audio operation");
                 break;
-            default: Misuse("unknown channel handle"); break;
+            default:
+                Misuse("unknown channel handle");
+                break;
         }
         return ZORV_STATUS_INVALID_HANDLE;
     }
 
-    void Misuse(const std::string& what) { lib_.trace().Misuse(std::string(op_) + "(" + subject_ + "): " + what); }
+    void Misuse(const std::string& what) {
+        lib_.trace().Misuse(std::string(op_) + "(" + subject_ + "): " + what);
+    }
 
     // Writes the call's trace line and returns `status`.
     ZORV_STATUS Finish(ZORV_STATUS status, const std::string& output = std::string(),
@@ -120,11 +136,19 @@ private:
 
 bool IsStandard(int32_t standard) {
     switch (standard) {
-        case ZORV_STANDARD_NONE: case ZORV_STANDARD_NTSC_M: case ZORV_STANDARD_NTSC_J:
-        case ZORV_STANDARD_PAL_B: case ZORV_STANDARD_PAL_D: case ZORV_STANDARD_PAL_G:
-        case ZORV_STANDARD_PAL_H: case ZORV_STANDARD_PAL_I: case ZORV_STANDARD_PAL_M:
-        case ZORV_STANDARD_PAL_N: return true;
-        default: return false;
+        case ZORV_STANDARD_NONE:
+        case ZORV_STANDARD_NTSC_M:
+        case ZORV_STANDARD_NTSC_J:
+        case ZORV_STANDARD_PAL_B:
+        case ZORV_STANDARD_PAL_D:
+        case ZORV_STANDARD_PAL_G:
+        case ZORV_STANDARD_PAL_H:
+        case ZORV_STANDARD_PAL_I:
+        case ZORV_STANDARD_PAL_M:
+        case ZORV_STANDARD_PAL_N:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -143,7 +167,8 @@ ZORV_STATUS ResolveVideo(LibraryState& lib, int32_t input, int32_t standard, int
     if (!((width == 0 && height == 0) || (width == signal.width && height == signal.height)))
         return ZORV_STATUS_INVALID_SIZE;
     if (delivered == ZORV_FORMAT_YV12 && signal.width % 2 != 0) return ZORV_STATUS_INVALID_SIZE;
-    if (delivered == ZORV_FORMAT_H264 && !H264Size(signal.width, signal.height)) return ZORV_STATUS_INVALID_SIZE;
+    if (delivered == ZORV_FORMAT_H264 && !H264Size(signal.width, signal.height))
+        return ZORV_STATUS_INVALID_SIZE;
     config->signal = signal;
     config->format = delivered;
     config->firstTimestamp = lib.FirstTimestamp();
@@ -230,7 +255,8 @@ ZORV_STATUS DeleteChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handl
     channel->Stop();
     const uint64_t delivered = channel->Delivered();
     channel.reset();
-    return call.Finish(ZORV_STATUS_SUCCESS, std::string(), Format("delivered %llu", (unsigned long long)delivered));
+    return call.Finish(ZORV_STATUS_SUCCESS, std::string(),
+                       Format("delivered %llu", (unsigned long long)delivered));
 }
 
 // The last ZorvTerminate's clean-up, called without the life lock (a leaked
@@ -327,27 +353,31 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateVideoChannel(ZORV_BOARD board, int32_t 
                                                int(width), int(height), int(format)));
     call.CreatesInto(channel);
     std::string name;
-    const ZORV_STATUS status = CreateVideo(call, board, input, 0, false, width, height, format, channel, &name);
+    const ZORV_STATUS status =
+        CreateVideo(call, board, input, 0, false, width, height, format, channel, &name);
     return call.Finish(status, name);
 }
 
 ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateSdVideoChannel(ZORV_BOARD board, int32_t input, int32_t standard,
                                                         int32_t width, int32_t height, int32_t format,
                                                         ZORV_CHANNEL* channel) {
-    Call call("ZorvCreateSdVideoChannel", Format("%s, %d, %d, %d, %d, %d", BoardName(board).c_str(), int(input),
-                                                 int(standard), int(width), int(height), int(format)));
+    Call call("ZorvCreateSdVideoChannel",
+              Format("%s, %d, %d, %d, %d, %d", BoardName(board).c_str(), int(input), int(standard),
+                     int(width), int(height), int(format)));
     call.CreatesInto(channel);
     std::string name;
-    const ZORV_STATUS status = CreateVideo(call, board, input, standard, true, width, height, format, channel, &name);
+    const ZORV_STATUS status =
+        CreateVideo(call, board, input, standard, true, width, height, format, channel, &name);
     return call.Finish(status, name);
 }
 
-ZORV_API ZORV_STATUS ZORV_CALL ZorvSetVideoChannelCompressionParameters(
-    ZORV_CHANNEL handle, const ZORV_COMPRESSION_PARAMETERS* parameters) {
+ZORV_API ZORV_STATUS ZORV_CALL
+ZorvSetVideoChannelCompressionParameters(ZORV_CHANNEL handle, const ZORV_COMPRESSION_PARAMETERS* parameters) {
     Call call("ZorvSetVideoChannelCompressionParameters", ChannelName(handle),
-              parameters ? Format("%d, %d, %d, %d, %d", int(parameters->rateControl), int(parameters->profile),
-                                  int(parameters->level), int(parameters->bitrate), int(parameters->idrInterval))
-                         : "null");
+              parameters
+                  ? Format("%d, %d, %d, %d, %d", int(parameters->rateControl), int(parameters->profile),
+                           int(parameters->level), int(parameters->bitrate), int(parameters->idrInterval))
+                  : "null");
     std::shared_ptr<Channel> channel;
     ZORV_STATUS status = call.Enter(handle, Channel::Kind::kVideo, &channel);
     if (status != ZORV_STATUS_SUCCESS) return call.Finish(status);
@@ -359,7 +389,8 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvSetVideoChannelCompressionParameters(
     return call.Finish(status);
 }
 
-ZORV_API ZORV_STATUS ZORV_CALL ZorvGetVideoChannelResolution(ZORV_CHANNEL handle, ZORV_RESOLUTION* resolution) {
+ZORV_API ZORV_STATUS ZORV_CALL ZorvGetVideoChannelResolution(ZORV_CHANNEL handle,
+                                                             ZORV_RESOLUTION* resolution) {
     Call call("ZorvGetVideoChannelResolution", ChannelName(handle));
     std::shared_ptr<Channel> channel;
     const ZORV_STATUS status = call.Enter(handle, Channel::Kind::kVideo, &channel);
@@ -371,8 +402,8 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvGetVideoChannelResolution(ZORV_CHANNEL handle
     return call.Finish(ZORV_STATUS_SUCCESS, Format("%dx%d", signal.width, signal.height));
 }
 
-ZORV_API ZORV_STATUS ZORV_CALL ZorvRegisterVideoChannelCallback(ZORV_CHANNEL channel, ZORV_VIDEO_CALLBACK callback,
-                                                                void* context) {
+ZORV_API ZORV_STATUS ZORV_CALL ZorvRegisterVideoChannelCallback(ZORV_CHANNEL channel,
+                                                                ZORV_VIDEO_CALLBACK callback, void* context) {
     return RegisterCallback("ZorvRegisterVideoChannelCallback", Channel::Kind::kVideo, channel,
                             reinterpret_cast<void*>(callback), context);
 }
@@ -389,8 +420,8 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvDeleteVideoChannel(ZORV_CHANNEL channel) {
     return DeleteChannel("ZorvDeleteVideoChannel", Channel::Kind::kVideo, channel);
 }
 
-ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateAudioChannel(ZORV_BOARD board, int32_t sampleFormat, int32_t sampleRate,
-                                                      ZORV_CHANNEL* channel) {
+ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateAudioChannel(ZORV_BOARD board, int32_t sampleFormat,
+                                                      int32_t sampleRate, ZORV_CHANNEL* channel) {
     Call call("ZorvCreateAudioChannel",
               Format("%s, %d, %d", BoardName(board).c_str(), int(sampleFormat), int(sampleRate)));
     call.CreatesInto(channel);
@@ -404,11 +435,12 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateAudioChannel(ZORV_BOARD board, int32_t 
     config.frameBytes = call.lib().AudioFrameBytes();
     config.firstTimestamp = call.lib().FirstTimestamp();
     std::string name;
-    return call.Finish(AddChannel<AudioChannel>(call.lib(), Channel::Kind::kAudio, config, channel, &name), name);
+    return call.Finish(AddChannel<AudioChannel>(call.lib(), Channel::Kind::kAudio, config, channel, &name),
+                       name);
 }
 
-ZORV_API ZORV_STATUS ZORV_CALL ZorvRegisterAudioChannelCallback(ZORV_CHANNEL channel, ZORV_AUDIO_CALLBACK callback,
-                                                                void* context) {
+ZORV_API ZORV_STATUS ZORV_CALL ZorvRegisterAudioChannelCallback(ZORV_CHANNEL channel,
+                                                                ZORV_AUDIO_CALLBACK callback, void* context) {
     return RegisterCallback("ZorvRegisterAudioChannelCallback", Channel::Kind::kAudio, channel,
                             reinterpret_cast<void*>(callback), context);
 }
@@ -427,8 +459,8 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvDeleteAudioChannel(ZORV_CHANNEL channel) {
 
 ZORV_API ZORV_STATUS ZORV_CALL ZorvSaveSurfaceToJpegFile(const char* path, const ZORV_SURFACE* surface,
                                                          int32_t quality) {
-    Call call("ZorvSaveSurfaceToJpegFile",
-              (path ? "\"" + std::string(path) + "\"" : std::string("null")) + ", " + std::to_string(quality));
+    Call call("ZorvSaveSurfaceToJpegFile", (path ? "\"" + std::string(path) + "\"" : std::string("null")) +
+                                               ", " + std::to_string(quality));
     const ZORV_STATUS status = call.Enter();
     if (status != ZORV_STATUS_SUCCESS) return call.Finish(status);
     if (!path || !surface) return call.Finish(ZORV_STATUS_NULL_POINTER);

@@ -40,7 +40,8 @@ std::string ReadEnvironment(const char* name) {
 }
 
 void Complain(const char* name, const std::string& text, const std::string& error) {
-    std::fprintf(stderr, "zorv: %s=\"%s\" ignored: %s; using the default\n", name, text.c_str(), error.c_str());
+    std::fprintf(stderr, "zorv: %s=\"%s\" ignored: %s; using the default\n", name, text.c_str(),
+                 error.c_str());
     std::fflush(stderr);
 }
 
@@ -150,7 +151,8 @@ Found LibraryState::FindBoard(ZORV_BOARD board, int32_t* type) {
     unsigned kind = 0;
     uint32_t serial = 0;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!Decode(value, &kind, &serial) || kind != kBoardKind || serial > boardsIssued_) return Found::kUnknown;
+    if (!Decode(value, &kind, &serial) || kind != kBoardKind || serial > boardsIssued_)
+        return Found::kUnknown;
     auto it = boards_.find(serial);
     if (it == boards_.end()) return Found::kDeleted;
     if (type) *type = it->second;
@@ -187,8 +189,9 @@ void LibraryState::RetireChannel(std::shared_ptr<Channel> channel) {
 }
 
 void LibraryState::TakeEndedChannels(std::vector<std::shared_ptr<Channel>>* ended) {
-    auto running = std::partition(retired_.begin(), retired_.end(),
-                                  [](const std::shared_ptr<Channel>& channel) { return !channel->ThreadEnded(); });
+    auto running =
+        std::partition(retired_.begin(), retired_.end(),
+                       [](const std::shared_ptr<Channel>& channel) { return !channel->ThreadEnded(); });
     ended->assign(std::make_move_iterator(running), std::make_move_iterator(retired_.end()));
     retired_.erase(running, retired_.end());
 }

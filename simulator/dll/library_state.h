@@ -35,8 +35,8 @@ public:
     static LibraryState& Get();
 
     // ---- settings, faults, trace
-    void EnsureSettings();        // first call of the process
-    void ReloadSettings();        // outermost ZorvInitialize
+    void EnsureSettings();  // first call of the process
+    void ReloadSettings();  // outermost ZorvInitialize
     // Counts the call; true (and *status) when this call is to fail.
     bool Inject(const char* operation, ZORV_STATUS* status);
     Trace& trace() { return trace_; }
@@ -62,7 +62,7 @@ public:
     void RemoveBoard(ZORV_BOARD board);
 
     // ---- channels
-    uint32_t NextChannelSerial();   // 0 when the ids are exhausted
+    uint32_t NextChannelSerial();  // 0 when the ids are exhausted
     void AddChannel(std::shared_ptr<Channel> channel);
     Found FindChannel(ZORV_CHANNEL handle, Channel::Kind kind, std::shared_ptr<Channel>* channel);
     std::shared_ptr<Channel> RemoveChannel(ZORV_CHANNEL handle);
@@ -87,7 +87,7 @@ private:
     LibraryState() = default;
     void LoadSettings(bool force);
 
-    std::mutex mutex_;   // everything below
+    std::mutex mutex_;             // everything below
     std::vector<bool> openPairs_;  // innermost last; true: the initialise succeeded
     bool settingsLoaded_ = false;
     std::map<std::string, std::string> raw_;  // setting name -> text last parsed
@@ -99,10 +99,10 @@ private:
     std::map<std::string, uint32_t> callCounts_;
 
     uint32_t boardsIssued_ = 0;
-    std::map<uint32_t, int32_t> boards_;              // serial -> type
-    std::vector<uint8_t> channelKinds_{0};            // by serial: 2 video, 3 audio
+    std::map<uint32_t, int32_t> boards_;    // serial -> type
+    std::vector<uint8_t> channelKinds_{0};  // by serial: 2 video, 3 audio
     std::map<uint32_t, std::shared_ptr<Channel>> channels_;
-    std::vector<std::shared_ptr<Channel>> retired_;   // see RetireChannel
+    std::vector<std::shared_ptr<Channel>> retired_;  // see RetireChannel
 
     // Moves the retired channels whose thread has ended into *ended, to be
     // freed once mutex_ is released.

@@ -12,8 +12,9 @@ bool Trace::Open(const std::string& path) {
     Close();
     if (path.empty()) return true;
     // FILE_APPEND_DATA makes every WriteFile an atomic append at the end.
-    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     file_ = h == INVALID_HANDLE_VALUE ? nullptr : h;
     return file_ != nullptr;
 }

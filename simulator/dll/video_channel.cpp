@@ -75,7 +75,8 @@ ZORV_STATUS VideoChannel::PrepareRun() {
 }
 
 uint64_t VideoChannel::DueNs(uint64_t slots) const {
-    return ScaleCount(slots, 1000000000ull * uint64_t(config_.signal.fpsDen), uint64_t(config_.signal.fpsNum));
+    return ScaleCount(slots, 1000000000ull * uint64_t(config_.signal.fpsDen),
+                      uint64_t(config_.signal.fpsNum));
 }
 
 void VideoChannel::FillPattern(uint32_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) {
@@ -132,7 +133,8 @@ void VideoChannel::Deliver(uint64_t position, void* function, void* context) {
     surface->width = config_.signal.width;
     surface->height = config_.signal.height;
     surface->format = config_.format;
-    surface->timestamp = config_.firstTimestamp +
+    surface->timestamp =
+        config_.firstTimestamp +
         ScaleCount(position, 10000000ull * uint64_t(config_.signal.fpsDen), uint64_t(config_.signal.fpsNum));
     info.context = context;
     info.channel = config_.handle;

@@ -22,15 +22,17 @@
 #include "settings.h"
 #include "surface_layout.h"
 
-namespace zorv::h264 { class Encoder; }
+namespace zorv::h264 {
+class Encoder;
+}
 
 namespace zorv::sim {
 
 struct VideoChannelConfig {
-    VideoSignal signal;        // size and rate of the input
-    int32_t format = 0;        // delivered format code (never ZORV_FORMAT_ANY)
+    VideoSignal signal;  // size and rate of the input
+    int32_t format = 0;  // delivered format code (never ZORV_FORMAT_ANY)
     uint64_t firstTimestamp = 0;
-    ZORV_CHANNEL handle = 0;   // what the callback record carries
+    ZORV_CHANNEL handle = 0;  // what the callback record carries
 };
 
 // The defaults of a channel whose parameters are never set: CBR, Main

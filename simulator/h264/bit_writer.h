@@ -34,9 +34,7 @@ public:
         Put(static_cast<uint32_t>(code - (uint64_t(1) << length)), length);
     }
     // se(v): positive values map to odd, negative to even code numbers.
-    void PutSe(int32_t value) {
-        PutUe(value > 0 ? uint32_t(value) * 2 - 1 : uint32_t(-int64_t(value)) * 2);
-    }
+    void PutSe(int32_t value) { PutUe(value > 0 ? uint32_t(value) * 2 - 1 : uint32_t(-int64_t(value)) * 2); }
 
     bool ByteAligned() const { return pendingBits_ == 0; }
     // Zero bits up to the next byte boundary (pcm_alignment_zero_bit).

@@ -61,8 +61,8 @@ int ChooseLevel(const EncoderConfig& config) {
     const bool rateKnown = config.fpsNum > 0 && config.fpsDen > 0;
     for (const LevelLimits& limits : LevelTable()) {
         // frameMbs * fpsNum / fpsDen <= MaxMBPS, without division.
-        const bool rateFits = !rateKnown || frameMbs * config.fpsNum <=
-                                                limits.maxMacroblocksPerSecond * config.fpsDen;
+        const bool rateFits =
+            !rateKnown || frameMbs * config.fpsNum <= limits.maxMacroblocksPerSecond * config.fpsDen;
         if (FrameFits(limits, mbWidth, mbHeight) && rateFits) return limits.levelIdc;
     }
     return LevelTable().back().levelIdc;
@@ -87,8 +87,8 @@ Encoder::Encoder(const EncoderConfig& config) : config_(config) {
     changed_.resize(size_t(mbWidth_));
 }
 
-void Encoder::Encode(const uint8_t* y, int yPitch, const uint8_t* u, const uint8_t* v,
-                     int cPitch, std::vector<uint8_t>* accessUnit) {
+void Encoder::Encode(const uint8_t* y, int yPitch, const uint8_t* u, const uint8_t* v, int cPitch,
+                     std::vector<uint8_t>* accessUnit) {
     if (!accessUnit) return;
     accessUnit->clear();
     if (!valid_ || !y || !u || !v || yPitch < config_.width || cPitch < config_.width / 2) return;
@@ -112,14 +112,14 @@ void Encoder::Encode(const uint8_t* y, int yPitch, const uint8_t* u, const uint8
                   bits.ByteSize());
 
     if (idr) idrPicId_ = (idrPicId_ + 1) & 0xFFFF;  // consecutive IDR pictures differ
-    ++frameNum_;  // every picture is a reference picture
+    ++frameNum_;                                    // every picture is a reference picture
     ++pictureCount_;
 }
 
 void Encoder::WriteSliceHeader(bool idr, BitWriter* bits) const {
     bits->PutUe(0);  // first_mb_in_slice: one slice per picture
     bits->PutUe(idr ? kSliceTypeAllI : kSliceTypeAllP);
-    bits->PutUe(0);  // pic_parameter_set_id
+    bits->PutUe(0);                                         // pic_parameter_set_id
     bits->Put(frameNum_ % kMaxFrameNum, kLog2MaxFrameNum);  // frame_num
     if (idr) {
         bits->PutUe(idrPicId_);
@@ -144,8 +144,7 @@ void Encoder::WriteSliceHeader(bool idr, BitWriter* bits) const {
 // neighbour of a skipped macroblock is intra, unavailable or skipped with a
 // zero vector, the predicted motion vector is zero and the skip copies the
 // co-located macroblock of the previous picture.
-void Encoder::WriteSliceData(bool idr, const uint8_t* const source[3], const int pitch[3],
-                             BitWriter* bits) {
+void Encoder::WriteSliceData(bool idr, const uint8_t* const source[3], const int pitch[3], BitWriter* bits) {
     uint32_t skipRun = 0;
     for (int mbRow = 0; mbRow < mbHeight_; ++mbRow) {
         UpdateRow(idr, mbRow, source, pitch);
@@ -187,8 +186,7 @@ void Encoder::UpdateRow(bool idr, int mbRow, const uint8_t* const source[3], con
                 for (int mbColumn = 0; mbColumn < mbWidth_; ++mbColumn) {
                     const int x = mbColumn * mbSize;
                     const int count = std::min(mbSize, plane.width - x);
-                    if (!changed_[mbColumn] && SamplesDiffer(from + x, to + x, count))
-                        changed_[mbColumn] = 1;
+                    if (!changed_[mbColumn] && SamplesDiffer(from + x, to + x, count)) changed_[mbColumn] = 1;
                 }
             }
             std::memcpy(to, from, size_t(plane.width));
@@ -200,8 +198,8 @@ void Encoder::UpdateRow(bool idr, int mbRow, const uint8_t* const source[3], con
 // raster order.
 void Encoder::WritePcmSamples(int mbRow, int mbColumn, uint8_t* out) const {
     const Plane& luma = previous_[0];
-    const uint8_t* from = luma.samples.data() + size_t(mbRow) * kMbSize * luma.pitch +
-                          size_t(mbColumn) * kMbSize;
+    const uint8_t* from =
+        luma.samples.data() + size_t(mbRow) * kMbSize * luma.pitch + size_t(mbColumn) * kMbSize;
     for (int line = 0; line < kMbSize; ++line, from += luma.pitch, out += kMbSize)
         std::memcpy(out, from, kMbSize);
     for (int i = 1; i < 3; ++i) {

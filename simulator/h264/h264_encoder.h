@@ -21,11 +21,11 @@
 namespace zorv::h264 {
 
 struct EncoderConfig {
-    int width = 0, height = 0;   // pixels, even (IsEncodableSize)
-    int fpsNum = 60, fpsDen = 1; // frame rate fpsNum / fpsDen, both > 0
-    int profile = 1;             // 0 Baseline (constrained), 1 Main
-    int level = 0;               // 0 chooses from size and rate, else 10..52
-    int idrInterval = 50;        // pictures from one IDR to the next, >= 1
+    int width = 0, height = 0;    // pixels, even (IsEncodableSize)
+    int fpsNum = 60, fpsDen = 1;  // frame rate fpsNum / fpsDen, both > 0
+    int profile = 1;              // 0 Baseline (constrained), 1 Main
+    int level = 0;                // 0 chooses from size and rate, else 10..52
+    int idrInterval = 50;         // pictures from one IDR to the next, >= 1
 };
 
 class BitWriter;
@@ -68,13 +68,12 @@ private:
     // macroblocks, the samples beyond the visible size fixed at mid grey.
     struct Plane {
         std::vector<uint8_t> samples;
-        int pitch = 0;               // bytes per line: macroblock columns * 16 (luma) or 8
-        int width = 0, height = 0;   // visible samples
+        int pitch = 0;              // bytes per line: macroblock columns * 16 (luma) or 8
+        int width = 0, height = 0;  // visible samples
     };
 
     void WriteSliceHeader(bool idr, BitWriter* bits) const;
-    void WriteSliceData(bool idr, const uint8_t* const source[3], const int pitch[3],
-                        BitWriter* bits);
+    void WriteSliceData(bool idr, const uint8_t* const source[3], const int pitch[3], BitWriter* bits);
     void UpdateRow(bool idr, int mbRow, const uint8_t* const source[3], const int pitch[3]);
     void WritePcmSamples(int mbRow, int mbColumn, uint8_t* out) const;
 
@@ -86,7 +85,7 @@ private:
     std::vector<uint8_t> rbsp_;     // slice payload before emulation prevention
     std::vector<uint8_t> changed_;  // per macroblock of the current row: must be coded
     uint32_t pictureCount_ = 0;
-    uint32_t frameNum_ = 0;         // frame_num of the next picture, before wrapping
+    uint32_t frameNum_ = 0;  // frame_num of the next picture, before wrapping
     uint32_t idrPicId_ = 0;
 };
 

@@ -34,8 +34,7 @@ void AppendEscaped(std::vector<uint8_t>* out, const uint8_t* rbsp, size_t size) 
     if (zeros > 0) out->push_back(3);
 }
 
-void AppendNalUnit(std::vector<uint8_t>* out, int nalRefIdc, NalType type, const uint8_t* rbsp,
-                   size_t size) {
+void AppendNalUnit(std::vector<uint8_t>* out, int nalRefIdc, NalType type, const uint8_t* rbsp, size_t size) {
     const uint8_t header[5] = {0, 0, 0, 1, static_cast<uint8_t>((nalRefIdc << 5) | type)};
     out->insert(out->end(), header, header + sizeof header);
     AppendEscaped(out, rbsp, size);

@@ -52,15 +52,15 @@ void AppendSps(const EncoderConfig& config, int levelIdc, int mbWidth, int mbHei
     // profile's limits (no FMO, ASO, redundant slices): Constrained Baseline.
     bits.Put(baseline ? 0xC0 : 0x00, 8);  // constraint_set0..5 flags, reserved_zero_2bits
     bits.Put(static_cast<uint32_t>(levelIdc), 8);
-    bits.PutUe(0);                     // seq_parameter_set_id
-    bits.PutUe(kLog2MaxFrameNum - 4);  // log2_max_frame_num_minus4
-    bits.PutUe(2);                     // pic_order_cnt_type: output order = decoding order
-    bits.PutUe(1);                     // max_num_ref_frames
-    bits.PutFlag(false);               // gaps_in_frame_num_value_allowed_flag
+    bits.PutUe(0);                                    // seq_parameter_set_id
+    bits.PutUe(kLog2MaxFrameNum - 4);                 // log2_max_frame_num_minus4
+    bits.PutUe(2);                                    // pic_order_cnt_type: output order = decoding order
+    bits.PutUe(1);                                    // max_num_ref_frames
+    bits.PutFlag(false);                              // gaps_in_frame_num_value_allowed_flag
     bits.PutUe(static_cast<uint32_t>(mbWidth - 1));   // pic_width_in_mbs_minus1
     bits.PutUe(static_cast<uint32_t>(mbHeight - 1));  // pic_height_in_map_units_minus1
-    bits.PutFlag(true);                // frame_mbs_only_flag
-    bits.PutFlag(true);                // direct_8x8_inference_flag
+    bits.PutFlag(true);                               // frame_mbs_only_flag
+    bits.PutFlag(true);                               // direct_8x8_inference_flag
     const int cropRight = (mbWidth * 16 - config.width) / 2;  // in 2-sample units (4:2:0)
     const int cropBottom = (mbHeight * 16 - config.height) / 2;
     const bool crop = cropRight != 0 || cropBottom != 0;
@@ -103,12 +103,10 @@ void AppendPps(std::vector<uint8_t>* out) {
 
 const std::vector<LevelLimits>& LevelTable() {
     static const std::vector<LevelLimits> table = {
-        {10, 1485, 99},        {11, 3000, 396},       {12, 6000, 396},
-        {13, 11880, 396},      {20, 11880, 396},      {21, 19800, 792},
-        {22, 20250, 1620},     {30, 40500, 1620},     {31, 108000, 3600},
-        {32, 216000, 5120},    {40, 245760, 8192},    {41, 245760, 8192},
-        {42, 522240, 8704},    {50, 589824, 22080},   {51, 983040, 36864},
-        {52, 2073600, 36864},
+        {10, 1485, 99},     {11, 3000, 396},     {12, 6000, 396},     {13, 11880, 396},
+        {20, 11880, 396},   {21, 19800, 792},    {22, 20250, 1620},   {30, 40500, 1620},
+        {31, 108000, 3600}, {32, 216000, 5120},  {40, 245760, 8192},  {41, 245760, 8192},
+        {42, 522240, 8704}, {50, 589824, 22080}, {51, 983040, 36864}, {52, 2073600, 36864},
     };
     return table;
 }

@@ -29,8 +29,7 @@ void Forward(void* context, void* data, int size) {
 
 }  // namespace
 
-bool EncodeRgbJpeg(const uint8_t* rgb, int width, int height, int quality, ByteSink sink,
-                   void* context) {
+bool EncodeRgbJpeg(const uint8_t* rgb, int width, int height, int quality, ByteSink sink, void* context) {
     SinkCall call{sink, context};
     return stbi_write_jpg_to_func(Forward, &call, width, height, 3, rgb, quality) != 0;
 }

@@ -42,23 +42,23 @@ bool RequiredPlaneSizes(const ZORV_SURFACE& surface, int64_t sizes[3]) {
     const int64_t width = surface.width, height = surface.height;
     if (width <= 0 || height <= 0) return false;
     switch (surface.format) {
-    case ZORV_FORMAT_YUYV:
-        sizes[0] = 2 * width * height;
-        sizes[1] = sizes[2] = 0;
-        return true;
-    case ZORV_FORMAT_YV12:
-        sizes[0] = (height - 1) * Yv12LumaPitch(surface.width) + width;
-        sizes[1] = sizes[2] = (height - 1) / 2 * Yv12ChromaPitch(surface.width) + (width - 1) / 2 + 1;
-        return true;
-    default:
-        return false;
+        case ZORV_FORMAT_YUYV:
+            sizes[0] = 2 * width * height;
+            sizes[1] = sizes[2] = 0;
+            return true;
+        case ZORV_FORMAT_YV12:
+            sizes[0] = (height - 1) * Yv12LumaPitch(surface.width) + width;
+            sizes[1] = sizes[2] = (height - 1) / 2 * Yv12ChromaPitch(surface.width) + (width - 1) / 2 + 1;
+            return true;
+        default:
+            return false;
     }
 }
 
 void SurfaceToRgb(const ZORV_SURFACE& surface, uint8_t* rgb) {
     if (surface.format == ZORV_FORMAT_YUYV) {
-        YuyvToRgb(static_cast<const uint8_t*>(surface.planes[0]),
-                  int64_t(surface.width) * surface.height, rgb);
+        YuyvToRgb(static_cast<const uint8_t*>(surface.planes[0]), int64_t(surface.width) * surface.height,
+                  rgb);
     } else {
         Yv12ToRgb(surface, rgb);
     }

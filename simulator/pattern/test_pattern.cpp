@@ -47,8 +47,7 @@ Yuv Compose(int width, int height, int x, int y, uint32_t frame, const Square& s
         const int bit = x / cell;
         if (bit < kFrameBits) return ((frame >> (kFrameBits - 1 - bit)) & 1) ? kCellOne : kCellZero;
     }
-    if (sq.size > 0 && x >= sq.x0 && x < sq.x0 + sq.size && y >= sq.y0 && y < sq.y0 + sq.size)
-        return kSquare;
+    if (sq.size > 0 && x >= sq.x0 && x < sq.x0 + sq.size && y >= sq.y0 && y < sq.y0 + sq.size) return kSquare;
     return BarAt(width, x);
 }
 
@@ -84,8 +83,12 @@ void ComposeLine(Yuv* line, int width, int height, int y, uint32_t frame, const 
 class LineKinds {
 public:
     LineKinds(int width, int height, uint32_t frame)
-        : width_(width), height_(height), frame_(frame), square_(SquareOf(width, height, frame)),
-          band_(BandHeight(height)), lines_(size_t(width) * 4) {}
+        : width_(width),
+          height_(height),
+          frame_(frame),
+          square_(SquareOf(width, height, frame)),
+          band_(BandHeight(height)),
+          lines_(size_t(width) * 4) {}
 
     int KindOf(int y) const {
         const bool band = band_ > 0 && (y < band_ || y >= height_ - band_);
@@ -137,8 +140,8 @@ void FillYuyv(uint8_t* dst, int width, int height, uint32_t frame) {
     FillYuyvRows(dst, width, height, frame, 0, height);
 }
 
-void FillPlanar420(uint8_t* yPlane, int yPitch, uint8_t* uPlane, uint8_t* vPlane, int chromaPitch,
-                   int width, int height, uint32_t frame) {
+void FillPlanar420(uint8_t* yPlane, int yPitch, uint8_t* uPlane, uint8_t* vPlane, int chromaPitch, int width,
+                   int height, uint32_t frame) {
     FillPlanar420Rows(yPlane, yPitch, uPlane, vPlane, chromaPitch, width, height, frame, 0, height);
 }
 
@@ -195,8 +198,10 @@ void FillYuyvRows(uint8_t* dst, int width, int height, uint32_t frame, int first
             const int64_t i = int64_t(y) * width + x;
             uint8_t* p = dst + 2 * i;
             p[0] = line[x].y;
-            if ((i & 1) == 0) p[1] = line[x].u;
-            else p[1] = x > 0 ? line[x - 1].v : kinds.LineAt(y - 1)[width - 1].v;
+            if ((i & 1) == 0)
+                p[1] = line[x].u;
+            else
+                p[1] = x > 0 ? line[x - 1].v : kinds.LineAt(y - 1)[width - 1].v;
         }
     }
 }
@@ -227,7 +232,8 @@ void FillPlanar420Rows(uint8_t* yPlane, int yPitch, uint8_t* uPlane, uint8_t* vP
         std::memcpy(yPlane + int64_t(y) * yPitch, source, size_t(width));
         if ((y & 1) == 0) {
             std::memcpy(uPlane + int64_t(y / 2) * chromaPitch, source + width, size_t(chromaWidth));
-            std::memcpy(vPlane + int64_t(y / 2) * chromaPitch, source + width + chromaWidth, size_t(chromaWidth));
+            std::memcpy(vPlane + int64_t(y / 2) * chromaPitch, source + width + chromaWidth,
+                        size_t(chromaWidth));
         }
     }
 }

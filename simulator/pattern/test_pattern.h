@@ -37,14 +37,14 @@ void FillYuyv(uint8_t* dst, int width, int height, uint32_t frame);
 
 // Planar 4:2:0 with separate pitches; writes width x height luma and
 // ceil(width/2) x ceil(height/2) chroma samples per plane.
-void FillPlanar420(uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int chromaPitch,
-                   int width, int height, uint32_t frame);
+void FillPlanar420(uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int chromaPitch, int width, int height,
+                   uint32_t frame);
 
 // The same, for rows [firstRow, endRow) only (YV12 chroma: the rows of even
 // luma rows in the range); the planes are those of the whole picture.
 void FillYuyvRows(uint8_t* dst, int width, int height, uint32_t frame, int firstRow, int endRow);
-void FillPlanar420Rows(uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int chromaPitch, int width,
-                       int height, uint32_t frame, int firstRow, int endRow);
+void FillPlanar420Rows(uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int chromaPitch, int width, int height,
+                       uint32_t frame, int firstRow, int endRow);
 
 // The rows whose content depends on the frame number (the two bands and
 // the square's rows) as up to three [first, end) ranges; every other row is
@@ -54,7 +54,6 @@ int FrameDependentRows(int width, int height, int ranges[3][2]);
 
 // Reads the frame number back from luma (threshold at mid grey); `bottom`
 // picks the bottom band.  Returns false when the picture has no band.
-bool ReadFrameNumber(const uint8_t* luma, int pitch, int width, int height, bool bottom,
-                     uint32_t* frame);
+bool ReadFrameNumber(const uint8_t* luma, int pitch, int width, int height, bool bottom, uint32_t* frame);
 
 }  // namespace zorv::pattern

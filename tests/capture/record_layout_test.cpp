@@ -13,7 +13,9 @@
 namespace {
 
 template <typename T>
-const unsigned char* Bytes(const T& record) { return reinterpret_cast<const unsigned char*>(&record); }
+const unsigned char* Bytes(const T& record) {
+    return reinterpret_cast<const unsigned char*>(&record);
+}
 
 struct LayoutCase {
     const char* what;

@@ -23,9 +23,8 @@ struct Case {
 
 bool ParseCase(const char* text, Case* c) {
     auto& k = c->config;
-    return std::sscanf(text, "%63[^:]:%dx%d:%d/%d:%d:%d:%d:%d", c->id, &k.width, &k.height,
-                       &k.fpsNum, &k.fpsDen, &k.profile, &k.level, &k.idrInterval,
-                       &c->frames) == 9;
+    return std::sscanf(text, "%63[^:]:%dx%d:%d/%d:%d:%d:%d:%d", c->id, &k.width, &k.height, &k.fpsNum,
+                       &k.fpsDen, &k.profile, &k.level, &k.idrInterval, &c->frames) == 9;
 }
 
 void WritePlane(std::FILE* file, const uint8_t* plane, int pitch, int width, int height) {

@@ -68,8 +68,8 @@ TEST(EmulationPrevention, LongPayloadsMatchTheByteByByteRule) {
                     if (at + run < length) in[at + run] = after;
                     Bytes out;
                     AppendEscaped(&out, in.data(), in.size());
-                    ASSERT_EQ(out, EscapedByteByByte(in)) << "length " << length << " zeros at "
-                        << at << " run " << run << " then " << int(after);
+                    ASSERT_EQ(out, EscapedByteByByte(in)) << "length " << length << " zeros at " << at
+                                                          << " run " << run << " then " << int(after);
                 }
             }
         }
@@ -85,17 +85,25 @@ TEST(BitWriter, WritesExpGolombCodes) {
         int bits;
     };
     const Case cases[] = {
-        {"ue 0", false, 0, 0b1, 1},        {"ue 1", false, 1, 0b010, 3},
-        {"ue 2", false, 2, 0b011, 3},      {"ue 3", false, 3, 0b00100, 5},
-        {"ue 25", false, 25, 0b000011010, 9}, {"ue 30", false, 30, 0b000011111, 9},
-        {"se 0", true, 0, 0b1, 1},         {"se 1", true, 1, 0b010, 3},
-        {"se -1", true, -1, 0b011, 3},     {"se 2", true, 2, 0b00100, 5},
+        {"ue 0", false, 0, 0b1, 1},
+        {"ue 1", false, 1, 0b010, 3},
+        {"ue 2", false, 2, 0b011, 3},
+        {"ue 3", false, 3, 0b00100, 5},
+        {"ue 25", false, 25, 0b000011010, 9},
+        {"ue 30", false, 30, 0b000011111, 9},
+        {"se 0", true, 0, 0b1, 1},
+        {"se 1", true, 1, 0b010, 3},
+        {"se -1", true, -1, 0b011, 3},
+        {"se 2", true, 2, 0b00100, 5},
         {"se -2", true, -2, 0b00101, 5},
     };
     for (const Case& c : cases) {
         uint8_t buffer[8] = {};
         BitWriter bits(buffer);
-        if (c.isSigned) bits.PutSe(c.value); else bits.PutUe(uint32_t(c.value));
+        if (c.isSigned)
+            bits.PutSe(c.value);
+        else
+            bits.PutUe(uint32_t(c.value));
         bits.PutTrailingBits();
         // Expected: the code, the stop bit, zeros up to the byte boundary.
         const int total = c.bits + 1;
@@ -125,10 +133,9 @@ TEST(Sizes, EncodableSizes) {
         bool encodable;
     };
     const Case cases[] = {
-        {16, 16, true},     {2, 2, true},        {1920, 1080, true}, {4096, 2304, true},
-        {8688, 64, true},   {8690, 16, false},   {17, 16, false},    {16, 15, false},
-        {0, 16, false},     {16, 0, false},      {-16, 16, false},   {4112, 2304, false},
-        {720, 576, true},   {1366, 768, true},
+        {16, 16, true},    {2, 2, true},        {1920, 1080, true}, {4096, 2304, true}, {8688, 64, true},
+        {8690, 16, false}, {17, 16, false},     {16, 15, false},    {0, 16, false},     {16, 0, false},
+        {-16, 16, false},  {4112, 2304, false}, {720, 576, true},   {1366, 768, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsEncodableSize(c.width, c.height), c.encodable) << c.width << "x" << c.height;
@@ -139,12 +146,12 @@ TEST(Levels, ChosenFromFrameSizeAndMacroblockRate) {
         int width, height, fpsNum, fpsDen, level, expected;
     };
     const Case cases[] = {
-        {176, 144, 15, 1, 0, 10},     {352, 288, 30, 1, 0, 13},       {352, 288, 25, 1, 0, 13},
-        {720, 576, 25, 1, 0, 30},     {720, 480, 30000, 1001, 0, 30}, {720, 576, 50, 1, 0, 31},
-        {1280, 720, 30, 1, 0, 31},    {1280, 720, 60, 1, 0, 32},      {1920, 1080, 30, 1, 0, 40},
-        {1920, 1080, 60, 1, 0, 42},   {3840, 2160, 30, 1, 0, 51},     {3840, 2160, 60, 1, 0, 52},
-        {4096, 2304, 60, 1, 0, 52},   {16, 16, 2000, 1, 0, 11},       {1920, 1080, 60, 1, 31, 31},
-        {1920, 1080, 60, 1, 15, 42},  {8688, 64, 30, 1, 0, 51},
+        {176, 144, 15, 1, 0, 10},    {352, 288, 30, 1, 0, 13},       {352, 288, 25, 1, 0, 13},
+        {720, 576, 25, 1, 0, 30},    {720, 480, 30000, 1001, 0, 30}, {720, 576, 50, 1, 0, 31},
+        {1280, 720, 30, 1, 0, 31},   {1280, 720, 60, 1, 0, 32},      {1920, 1080, 30, 1, 0, 40},
+        {1920, 1080, 60, 1, 0, 42},  {3840, 2160, 30, 1, 0, 51},     {3840, 2160, 60, 1, 0, 52},
+        {4096, 2304, 60, 1, 0, 52},  {16, 16, 2000, 1, 0, 11},       {1920, 1080, 60, 1, 31, 31},
+        {1920, 1080, 60, 1, 15, 42}, {8688, 64, 30, 1, 0, 51},
     };
     for (const Case& c : cases) {
         EncoderConfig config;
@@ -154,15 +161,20 @@ TEST(Levels, ChosenFromFrameSizeAndMacroblockRate) {
         config.fpsDen = c.fpsDen;
         config.level = c.level;
         EXPECT_EQ(ChooseLevel(config), c.expected)
-            << c.width << "x" << c.height << "@" << c.fpsNum << "/" << c.fpsDen << " level "
-            << c.level;
+            << c.width << "x" << c.height << "@" << c.fpsNum << "/" << c.fpsDen << " level " << c.level;
     }
 }
 
 // A 4:2:0 picture with the viewers' pitches, filled with the test pattern.
 struct Picture {
-    Picture(int w, int h) : width(w), height(h), yPitch((w + 15) & ~15), cPitch((w / 2 + 15) & ~15),
-        y(size_t(yPitch) * h), u(size_t(cPitch) * h / 2), v(size_t(cPitch) * h / 2) {}
+    Picture(int w, int h)
+        : width(w),
+          height(h),
+          yPitch((w + 15) & ~15),
+          cPitch((w / 2 + 15) & ~15),
+          y(size_t(yPitch) * h),
+          u(size_t(cPitch) * h / 2),
+          v(size_t(cPitch) * h / 2) {}
     void Fill(uint32_t frame) {
         pattern::FillPlanar420(y.data(), yPitch, u.data(), v.data(), cPitch, width, height, frame);
     }
@@ -232,9 +244,20 @@ TEST(Encoder, CodesExactlyTheMacroblocksThatChanged) {
         {"one luma sample", [](Picture* p) { p->y[17 * p->yPitch + 33] ^= 1; }, 1},
         {"last luma sample", [](Picture* p) { p->y[(p->height - 1) * p->yPitch + p->width - 1] ^= 1; }, 1},
         {"one Cb sample", [](Picture* p) { p->u[3 * p->cPitch + 40] ^= 1; }, 1},
-        {"last Cr sample", [](Picture* p) { p->v[(p->height / 2 - 1) * p->cPitch + p->width / 2 - 1] ^= 1; }, 1},
-        {"two samples of one macroblock", [](Picture* p) { p->y[0] ^= 1; p->y[15 * p->yPitch + 15] ^= 1; }, 1},
-        {"neighbouring macroblocks", [](Picture* p) { p->y[15] ^= 1; p->y[16] ^= 1; }, 2},
+        {"last Cr sample", [](Picture* p) { p->v[(p->height / 2 - 1) * p->cPitch + p->width / 2 - 1] ^= 1; },
+         1},
+        {"two samples of one macroblock",
+         [](Picture* p) {
+             p->y[0] ^= 1;
+             p->y[15 * p->yPitch + 15] ^= 1;
+         },
+         1},
+        {"neighbouring macroblocks",
+         [](Picture* p) {
+             p->y[15] ^= 1;
+             p->y[16] ^= 1;
+         },
+         2},
         {"padding beyond the width is ignored", [](Picture* p) { p->y[p->width] ^= 1; }, 0},
     };
     // 90x50: 6x4 macroblocks, the last column and row partly cropped.

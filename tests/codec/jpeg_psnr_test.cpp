@@ -14,8 +14,7 @@ namespace {
 
 // Runs the Pillow decoder; returns its "WIDTH HEIGHT MODE" line.
 std::string DecodeWithPillow(const std::string& jpeg, const std::string& rgb) {
-    const std::string command =
-        ZORV_PYTHON3 " " ZORV_JPEG_DECODE_SCRIPT " '" + jpeg + "' '" + rgb + "'";
+    const std::string command = ZORV_PYTHON3 " " ZORV_JPEG_DECODE_SCRIPT " '" + jpeg + "' '" + rgb + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "";
     char line[128] = {};

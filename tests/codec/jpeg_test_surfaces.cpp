@@ -61,8 +61,8 @@ std::vector<uint8_t> TestSurface::ExpectedRgb() const {
                 Rgb(p[group + (i % 2) * 2], p[group + 1], v, out);
             } else {
                 const size_t chroma = size_t(r / 2) * surface_.pitches[1] + c / 2;
-                Rgb(planes_[0][size_t(r) * surface_.pitches[0] + c], planes_[2][chroma],
-                    planes_[1][chroma], out);
+                Rgb(planes_[0][size_t(r) * surface_.pitches[0] + c], planes_[2][chroma], planes_[1][chroma],
+                    out);
             }
         }
     }
@@ -81,8 +81,7 @@ std::string MakeTemporaryFolder() {
     static int counter = 0;
     const auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        auto folder = base / ("codec-jpeg-" + std::to_string(std::rand()) + "-" +
-                              std::to_string(++counter));
+        auto folder = base / ("codec-jpeg-" + std::to_string(std::rand()) + "-" + std::to_string(++counter));
         if (std::filesystem::create_directory(folder)) return folder.string();
     }
 }

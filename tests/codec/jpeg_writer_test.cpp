@@ -35,8 +35,7 @@ TEST_F(JpegWriter, WritesWholeFileAndNothingElse) {
     for (int format : {ZORV_FORMAT_YUYV, ZORV_FORMAT_YV12}) {
         SCOPED_TRACE(format == ZORV_FORMAT_YUYV ? "YUYV" : "YV12");
         const std::string path = PathOf("snapshot.jpg");
-        ASSERT_EQ(SaveSurface(path.c_str(), TestSurface(format, 64, 48).Get(), 75),
-                  ZORV_STATUS_SUCCESS);
+        ASSERT_EQ(SaveSurface(path.c_str(), TestSurface(format, 64, 48).Get(), 75), ZORV_STATUS_SUCCESS);
         EXPECT_TRUE(IsWholeJpeg(ReadFile(path)));
         EXPECT_EQ(ListFolder(folder_), std::vector<std::string>{"snapshot.jpg"});
     }
@@ -77,39 +76,59 @@ TEST_F(JpegWriter, FailuresWriteNothing) {
         {"quality 0", ZORV_FORMAT_YUYV, 16, 16, nothing, 0, ZORV_STATUS_INVALID_QUALITY},
         {"quality 101", ZORV_FORMAT_YV12, 16, 16, nothing, 101, ZORV_STATUS_INVALID_QUALITY},
         {"quality -75", ZORV_FORMAT_YV12, 16, 16, nothing, -75, ZORV_STATUS_INVALID_QUALITY},
-        {"H.264 surface", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_H264; }, 75, ZORV_STATUS_INVALID_FORMAT},
-        {"H.264 surface and quality 0", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_H264; }, 0, ZORV_STATUS_INVALID_FORMAT},
-        {"unknown format 3", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->format = 3; }, 75, ZORV_STATUS_INVALID_FORMAT},
-        {"format ANY", ZORV_FORMAT_YV12, 16, 16, [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_ANY; }, 75, ZORV_STATUS_INVALID_FORMAT},
-        {"width 0", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->width = 0; }, 75, ZORV_STATUS_INVALID_SIZE},
-        {"height -1", ZORV_FORMAT_YV12, 16, 16, [](ZORV_SURFACE* s) { s->height = -1; }, 75, ZORV_STATUS_INVALID_SIZE},
-        {"width above 65535", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->width = 65536; s->height = 1; s->sizes[0] = 1 << 20; }, 75, ZORV_STATUS_INVALID_SIZE},
-        {"YUYV plane null", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->planes[0] = nullptr; }, 75, ZORV_STATUS_NULL_POINTER},
-        {"YV12 U plane null", ZORV_FORMAT_YV12, 16, 16, [](ZORV_SURFACE* s) { s->planes[2] = nullptr; }, 75, ZORV_STATUS_NULL_POINTER},
-        {"YUYV plane a byte short", ZORV_FORMAT_YUYV, 30, 10, [](ZORV_SURFACE* s) { s->sizes[0] = 2 * 30 * 10 - 1; }, 75, ZORV_STATUS_INVALID_SIZE},
-        {"YV12 luma a byte short", ZORV_FORMAT_YV12, 30, 10, [](ZORV_SURFACE* s) { s->sizes[0] = 9 * 32 + 30 - 1; }, 75, ZORV_STATUS_INVALID_SIZE},
-        {"YV12 V a byte short", ZORV_FORMAT_YV12, 30, 10, [](ZORV_SURFACE* s) { s->sizes[1] = 4 * 16 + 15 - 1; }, 75, ZORV_STATUS_INVALID_SIZE},
-        {"YV12 sizes exactly the layout", ZORV_FORMAT_YV12, 30, 10, [](ZORV_SURFACE* s) { s->sizes[0] = 9 * 32 + 30; s->sizes[1] = s->sizes[2] = 4 * 16 + 15; }, 0, ZORV_STATUS_INVALID_QUALITY},
+        {"H.264 surface", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_H264; }, 75,
+         ZORV_STATUS_INVALID_FORMAT},
+        {"H.264 surface and quality 0", ZORV_FORMAT_YUYV, 16, 16,
+         [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_H264; }, 0, ZORV_STATUS_INVALID_FORMAT},
+        {"unknown format 3", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->format = 3; }, 75,
+         ZORV_STATUS_INVALID_FORMAT},
+        {"format ANY", ZORV_FORMAT_YV12, 16, 16, [](ZORV_SURFACE* s) { s->format = ZORV_FORMAT_ANY; }, 75,
+         ZORV_STATUS_INVALID_FORMAT},
+        {"width 0", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->width = 0; }, 75,
+         ZORV_STATUS_INVALID_SIZE},
+        {"height -1", ZORV_FORMAT_YV12, 16, 16, [](ZORV_SURFACE* s) { s->height = -1; }, 75,
+         ZORV_STATUS_INVALID_SIZE},
+        {"width above 65535", ZORV_FORMAT_YUYV, 16, 16,
+         [](ZORV_SURFACE* s) {
+             s->width = 65536;
+             s->height = 1;
+             s->sizes[0] = 1 << 20;
+         },
+         75, ZORV_STATUS_INVALID_SIZE},
+        {"YUYV plane null", ZORV_FORMAT_YUYV, 16, 16, [](ZORV_SURFACE* s) { s->planes[0] = nullptr; }, 75,
+         ZORV_STATUS_NULL_POINTER},
+        {"YV12 U plane null", ZORV_FORMAT_YV12, 16, 16, [](ZORV_SURFACE* s) { s->planes[2] = nullptr; }, 75,
+         ZORV_STATUS_NULL_POINTER},
+        {"YUYV plane a byte short", ZORV_FORMAT_YUYV, 30, 10,
+         [](ZORV_SURFACE* s) { s->sizes[0] = 2 * 30 * 10 - 1; }, 75, ZORV_STATUS_INVALID_SIZE},
+        {"YV12 luma a byte short", ZORV_FORMAT_YV12, 30, 10,
+         [](ZORV_SURFACE* s) { s->sizes[0] = 9 * 32 + 30 - 1; }, 75, ZORV_STATUS_INVALID_SIZE},
+        {"YV12 V a byte short", ZORV_FORMAT_YV12, 30, 10,
+         [](ZORV_SURFACE* s) { s->sizes[1] = 4 * 16 + 15 - 1; }, 75, ZORV_STATUS_INVALID_SIZE},
+        {"YV12 sizes exactly the layout", ZORV_FORMAT_YV12, 30, 10,
+         [](ZORV_SURFACE* s) {
+             s->sizes[0] = 9 * 32 + 30;
+             s->sizes[1] = s->sizes[2] = 4 * 16 + 15;
+         },
+         0, ZORV_STATUS_INVALID_QUALITY},
     };
     for (const Case& c : cases) {
         TestSurface surface(c.format, c.width, c.height);
         c.spoil(&surface.Mutable());
         const std::string path = PathOf("x.jpg");
-        EXPECT_EQ(SaveSurface(c.nullPath ? nullptr : path.c_str(), surface.Get(), c.quality),
-                  c.expected) << c.id;
+        EXPECT_EQ(SaveSurface(c.nullPath ? nullptr : path.c_str(), surface.Get(), c.quality), c.expected)
+            << c.id;
         EXPECT_TRUE(ListFolder(folder_).empty()) << c.id;
     }
 }
 
 TEST_F(JpegWriter, EmptyPathIsRejected) {
-    EXPECT_EQ(SaveSurface("", TestSurface(ZORV_FORMAT_YUYV, 16, 16).Get(), 75),
-              ZORV_STATUS_NULL_POINTER);
+    EXPECT_EQ(SaveSurface("", TestSurface(ZORV_FORMAT_YUYV, 16, 16).Get(), 75), ZORV_STATUS_NULL_POINTER);
 }
 
 TEST_F(JpegWriter, UnwritableTargetsGiveFileErrorAndLeaveNoTemporary) {
     const TestSurface surface(ZORV_FORMAT_YUYV, 16, 16);
-    EXPECT_EQ(SaveSurface(PathOf("missing/x.jpg").c_str(), surface.Get(), 75),
-              ZORV_STATUS_FILE_ERROR);
+    EXPECT_EQ(SaveSurface(PathOf("missing/x.jpg").c_str(), surface.Get(), 75), ZORV_STATUS_FILE_ERROR);
     EXPECT_TRUE(ListFolder(folder_).empty());
     // A folder in the target's place: the temporary is written, the rename fails.
     const std::string folderTarget = PathOf("taken.jpg");

@@ -47,13 +47,17 @@ TEST(ViewerResources, MainDialog102) {
     EXPECT_EQ(t.typeface, "MS Shell Dlg");
     EXPECT_EQ(t.charset, DEFAULT_CHARSET);
     EXPECT_EQ(Box(t.x, t.y, t.cx, t.cy), Box(0, 0, 792, 465));
-    ExpectItems(t, {
-        {IDOK, "Button", "OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, Box(7, 442, 50, 16)},
-        {IDC_START_BUTTON, "Button", "Start", kChild | BS_PUSHBUTTON | WS_TABSTOP, Box(7, 7, 50, 14)},
-        {IDC_STOP_BUTTON, "Button", "Stop", kChild | BS_PUSHBUTTON | WS_TABSTOP, Box(7, 25, 50, 14)},
-        {IDC_SNAPSHOT_BUTTON, "Button", "Snapshot", kChild | BS_PUSHBUTTON | WS_TABSTOP, Box(7, 47, 50, 14)},
-        {IDC_PICTURE, "Static", "", kChild | SS_BLACKFRAME, Box(66, 7, 719, 451)},
-    }, "dialog 102");
+    ExpectItems(
+        t,
+        {
+            {IDOK, "Button", "OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, Box(7, 442, 50, 16)},
+            {IDC_START_BUTTON, "Button", "Start", kChild | BS_PUSHBUTTON | WS_TABSTOP, Box(7, 7, 50, 14)},
+            {IDC_STOP_BUTTON, "Button", "Stop", kChild | BS_PUSHBUTTON | WS_TABSTOP, Box(7, 25, 50, 14)},
+            {IDC_SNAPSHOT_BUTTON, "Button", "Snapshot", kChild | BS_PUSHBUTTON | WS_TABSTOP,
+             Box(7, 47, 50, 14)},
+            {IDC_PICTURE, "Static", "", kChild | SS_BLACKFRAME, Box(66, 7, 719, 451)},
+        },
+        "dialog 102");
 }
 
 TEST(ViewerResources, AboutBox100) {
@@ -64,12 +68,16 @@ TEST(ViewerResources, AboutBox100) {
                                           DS_FIXEDSYS));
     EXPECT_EQ(t.typeface, "MS Shell Dlg");
     EXPECT_EQ(Box(t.x, t.y, t.cx, t.cy), Box(0, 0, 235, 55));
-    ExpectItems(t, {
-        {-1, "Static", "#128", kChild | SS_ICON, Box(11, 17, 20, 20)},
-        {-1, "Static", "zorvDialogBased Version 3.0", kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP, Box(40, 10, 119, 8)},
-        {-1, "Static", "Varnek capture board sample", kChild | SS_LEFT | WS_GROUP, Box(40, 25, 119, 8)},
-        {IDOK, "Button", "OK", kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, Box(178, 7, 50, 16)},
-    }, "dialog 100");
+    ExpectItems(
+        t,
+        {
+            {-1, "Static", "#128", kChild | SS_ICON, Box(11, 17, 20, 20)},
+            {-1, "Static", "zorvDialogBased Version 3.0", kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP,
+             Box(40, 10, 119, 8)},
+            {-1, "Static", "Varnek capture board sample", kChild | SS_LEFT | WS_GROUP, Box(40, 25, 119, 8)},
+            {IDOK, "Button", "OK", kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, Box(178, 7, 50, 16)},
+        },
+        "dialog 100");
 }
 
 TEST(ViewerResources, AboutItemString101) {
@@ -90,7 +98,8 @@ struct GroupIconEntry {
 
 TEST(ViewerResources, Icon128HasNineImages) {
     HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), reinterpret_cast<LPCSTR>(RT_GROUP_ICON));
+    HRSRC group =
+        FindResourceA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), reinterpret_cast<LPCSTR>(RT_GROUP_ICON));
     ASSERT_NE(group, nullptr);
     const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
     const WORD count = reinterpret_cast<const WORD*>(data)[2];
@@ -103,7 +112,8 @@ TEST(ViewerResources, Icon128HasNineImages) {
     EXPECT_EQ(images, expected);
     // Each image loads as an icon of its size.
     for (int size : {16, 32, 48}) {
-        HICON icon = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
+        HICON icon = static_cast<HICON>(
+            LoadImageA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
         ASSERT_NE(icon, nullptr) << size;
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info)) << size;

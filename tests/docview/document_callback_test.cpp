@@ -48,8 +48,8 @@ struct Surface {
 class ViewWindow {
 public:
     ViewWindow() {
-        m_hWnd = CreateWindowExA(0, "STATIC", "view", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        m_hWnd = CreateWindowExA(0, "STATIC", "view", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
         UpdateWindow(m_hWnd);
         ValidateRect(m_hWnd, nullptr);
     }
@@ -151,7 +151,8 @@ TEST_P(DocumentCallbackCases, StoresAndInvalidatesOnlyWhenItMay) {
     const ZORV_SURFACE& store = doc->m_latestSurface;
     EXPECT_EQ(store.planes[0] != nullptr, c.stored) << c.id;
     if (c.stored) {
-        EXPECT_NE(store.planes[0], surface.info.surface.planes[0]) << c.id << ": the store keeps its own copy";
+        EXPECT_NE(store.planes[0], surface.info.surface.planes[0])
+            << c.id << ": the store keeps its own copy";
         EXPECT_EQ(std::memcmp(store.planes[0], surface.bytes.data(), surface.bytes.size()), 0) << c.id;
         EXPECT_EQ(store.timestamp, 77u) << c.id;
     }

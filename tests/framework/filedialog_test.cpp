@@ -13,88 +13,94 @@
 namespace {
 
 struct FilterCase {
-  const char* id;
-  LPCTSTR filter;
-  std::vector<std::pair<std::string, std::string>> expected;
-  std::string ofn;  // the OPENFILENAME form, '\0's spelt '|'
+    const char* id;
+    LPCTSTR filter;
+    std::vector<std::pair<std::string, std::string>> expected;
+    std::string ofn;  // the OPENFILENAME form, '\0's spelt '|'
 };
 
 TEST(FileDialogFilter, ParsesPairsUpToTheDoubleBar) {
-  const FilterCase cases[] = {
-      {"one entry", _T("JPEG File (*.jpg)|*.jpg||"), {{"JPEG File (*.jpg)", "*.jpg"}}, "JPEG File (*.jpg)|*.jpg||"},
-      {"all files", _T("All Files (*.*)|*.*||"), {{"All Files (*.*)", "*.*"}}, "All Files (*.*)|*.*||"},
-      {"two entries", _T("Bitmaps|*.bmp;*.dib|All|*.*||"), {{"Bitmaps", "*.bmp;*.dib"}, {"All", "*.*"}},
-       "Bitmaps|*.bmp;*.dib|All|*.*||"},
-      {"no final bars", _T("Text|*.txt"), {{"Text", "*.txt"}}, "Text|*.txt||"},
-      {"single final bar", _T("Text|*.txt|"), {{"Text", "*.txt"}}, "Text|*.txt||"},
-      {"text after the double bar", _T("A|*.a||B|*.b||"), {{"A", "*.a"}}, "A|*.a||"},
-      {"name without pattern", _T("A|*.a|B"), {{"A", "*.a"}}, "A|*.a||"},
-      {"empty", _T(""), {}, "|"},
-      {"null", nullptr, {}, "|"},
-  };
-  for (const FilterCase& c : cases) {
-    std::vector<AFX_FILTER_ENTRY> parsed = AfxParseFileFilter(c.filter);
-    std::vector<std::pair<std::string, std::string>> actual;
-    for (const AFX_FILTER_ENTRY& e : parsed) actual.emplace_back(Ansi(e.name), Ansi(e.pattern));
-    EXPECT_EQ(c.expected, actual) << c.id;
-    auto ofn = AfxMakeOfnFilter(parsed);
-    for (TCHAR& ch : ofn)
-      if (ch == _T('\0')) ch = _T('|');
-    EXPECT_EQ(c.ofn, Ansi(ofn.c_str())) << c.id;
-  }
+    const FilterCase cases[] = {
+        {"one entry",
+         _T("JPEG File (*.jpg)|*.jpg||"),
+         {{"JPEG File (*.jpg)", "*.jpg"}},
+         "JPEG File (*.jpg)|*.jpg||"},
+        {"all files", _T("All Files (*.*)|*.*||"), {{"All Files (*.*)", "*.*"}}, "All Files (*.*)|*.*||"},
+        {"two entries",
+         _T("Bitmaps|*.bmp;*.dib|All|*.*||"),
+         {{"Bitmaps", "*.bmp;*.dib"}, {"All", "*.*"}},
+         "Bitmaps|*.bmp;*.dib|All|*.*||"},
+        {"no final bars", _T("Text|*.txt"), {{"Text", "*.txt"}}, "Text|*.txt||"},
+        {"single final bar", _T("Text|*.txt|"), {{"Text", "*.txt"}}, "Text|*.txt||"},
+        {"text after the double bar", _T("A|*.a||B|*.b||"), {{"A", "*.a"}}, "A|*.a||"},
+        {"name without pattern", _T("A|*.a|B"), {{"A", "*.a"}}, "A|*.a||"},
+        {"empty", _T(""), {}, "|"},
+        {"null", nullptr, {}, "|"},
+    };
+    for (const FilterCase& c : cases) {
+        std::vector<AFX_FILTER_ENTRY> parsed = AfxParseFileFilter(c.filter);
+        std::vector<std::pair<std::string, std::string>> actual;
+        for (const AFX_FILTER_ENTRY& e : parsed) actual.emplace_back(Ansi(e.name), Ansi(e.pattern));
+        EXPECT_EQ(c.expected, actual) << c.id;
+        auto ofn = AfxMakeOfnFilter(parsed);
+        for (TCHAR& ch : ofn)
+            if (ch == _T('\0')) ch = _T('|');
+        EXPECT_EQ(c.ofn, Ansi(ofn.c_str())) << c.id;
+    }
 }
 
 TEST(FileDialogFilter, ClassicRecordCarriesTheArguments) {
-  CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"));
-  EXPECT_STREQ(_T("jpg"), dlg.m_ofn.lpstrDefExt);
-  EXPECT_TRUE(dlg.m_ofn.Flags & OFN_OVERWRITEPROMPT);
-  EXPECT_EQ(1u, dlg.m_ofn.nFilterIndex);
-  EXPECT_EQ(0, memcmp(_T("JPEG File (*.jpg)\0*.jpg\0\0"), dlg.m_ofn.lpstrFilter, 26 * sizeof(TCHAR)));
-  EXPECT_TRUE(dlg.GetPathName().IsEmpty());
-  CFileDialog named(TRUE, nullptr, _T("C:\\dir\\shot.jpeg"));
-  EXPECT_EQ(nullptr, named.m_ofn.lpstrDefExt);
-  EXPECT_EQ(CString(_T("C:\\dir\\shot.jpeg")), named.GetPathName());
-  EXPECT_EQ(CString(_T("shot.jpeg")), named.GetFileName());
-  EXPECT_EQ(CString(_T("jpeg")), named.GetFileExt());
-  EXPECT_EQ(CString(_T("shot")), named.GetFileTitle());
+    CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"));
+    EXPECT_STREQ(_T("jpg"), dlg.m_ofn.lpstrDefExt);
+    EXPECT_TRUE(dlg.m_ofn.Flags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(1u, dlg.m_ofn.nFilterIndex);
+    EXPECT_EQ(0, memcmp(_T("JPEG File (*.jpg)\0*.jpg\0\0"), dlg.m_ofn.lpstrFilter, 26 * sizeof(TCHAR)));
+    EXPECT_TRUE(dlg.GetPathName().IsEmpty());
+    CFileDialog named(TRUE, nullptr, _T("C:\\dir\\shot.jpeg"));
+    EXPECT_EQ(nullptr, named.m_ofn.lpstrDefExt);
+    EXPECT_EQ(CString(_T("C:\\dir\\shot.jpeg")), named.GetPathName());
+    EXPECT_EQ(CString(_T("shot.jpeg")), named.GetFileName());
+    EXPECT_EQ(CString(_T("jpeg")), named.GetFileExt());
+    EXPECT_EQ(CString(_T("shot")), named.GetFileTitle());
 }
 
 // ---- the real dialog, worked from a timer on this thread ---------------
 
 struct DriveCase {
-  const char* id;
-  BOOL vista;
-  LPCTSTR typed;         // "" cancels
-  INT_PTR expected;
-  const char* pathEnd;   // expected end of GetPathName
+    const char* id;
+    BOOL vista;
+    LPCTSTR typed;  // "" cancels
+    INT_PTR expected;
+    const char* pathEnd;  // expected end of GetPathName
 };
 
 TEST(FileDialog, DrivenByTimer) {
-  TCHAR folder[MAX_PATH];
-  ::GetTempPath(MAX_PATH, folder);
-  const CString base = CString(folder) + _T("zorv_fwdlg");
-  const DriveCase cases[] = {
-      {"vista cancelled", TRUE, _T(""), IDCANCEL, ""},
-      {"classic cancelled", FALSE, _T(""), IDCANCEL, ""},
-      {"vista adds the default extension", TRUE, _T("snap_vista"), IDOK, "snap_vista.jpg"},
-      {"classic adds the default extension", FALSE, _T("snap_classic"), IDOK, "snap_classic.jpg"},
-      {"vista keeps a typed extension", TRUE, _T("kept.jpg"), IDOK, "kept.jpg"},
-  };
-  for (const DriveCase& c : cases) {
-    window_driver::AnswerFileDialog(*c.typed ? base + _T("_") + c.typed : CString());
-    CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"), nullptr, 0, c.vista);
-    INT_PTR result = dlg.DoModal();
-    window_driver::Disarm();
-    EXPECT_EQ(c.expected, result) << c.id;
-    EXPECT_EQ(c.vista, dlg.UsedVistaStyle()) << c.id;
-    std::string path = Ansi(dlg.GetPathName());
-    std::string end = c.pathEnd;
-    if (c.expected == IDOK) {
-      ASSERT_GE(path.size(), end.size()) << c.id << " path " << path;
-      EXPECT_EQ(end, path.substr(path.size() - end.size())) << c.id << " path " << path;
-      EXPECT_EQ(0u, path.find(Ansi(base))) << c.id << " path " << path;
+    TCHAR folder[MAX_PATH];
+    ::GetTempPath(MAX_PATH, folder);
+    const CString base = CString(folder) + _T("zorv_fwdlg");
+    const DriveCase cases[] = {
+        {"vista cancelled", TRUE, _T(""), IDCANCEL, ""},
+        {"classic cancelled", FALSE, _T(""), IDCANCEL, ""},
+        {"vista adds the default extension", TRUE, _T("snap_vista"), IDOK, "snap_vista.jpg"},
+        {"classic adds the default extension", FALSE, _T("snap_classic"), IDOK, "snap_classic.jpg"},
+        {"vista keeps a typed extension", TRUE, _T("kept.jpg"), IDOK, "kept.jpg"},
+    };
+    for (const DriveCase& c : cases) {
+        window_driver::AnswerFileDialog(*c.typed ? base + _T("_") + c.typed : CString());
+        CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
+                        nullptr, 0, c.vista);
+        INT_PTR result = dlg.DoModal();
+        window_driver::Disarm();
+        EXPECT_EQ(c.expected, result) << c.id;
+        EXPECT_EQ(c.vista, dlg.UsedVistaStyle()) << c.id;
+        std::string path = Ansi(dlg.GetPathName());
+        std::string end = c.pathEnd;
+        if (c.expected == IDOK) {
+            ASSERT_GE(path.size(), end.size()) << c.id << " path " << path;
+            EXPECT_EQ(end, path.substr(path.size() - end.size())) << c.id << " path " << path;
+            EXPECT_EQ(0u, path.find(Ansi(base))) << c.id << " path " << path;
+        }
     }
-  }
 }
 
 }  // namespace

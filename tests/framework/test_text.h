@@ -15,7 +15,7 @@ inline std::string Ansi(const CString& text) { return CStringA(text).GetString()
 // Found by GoogleTest through argument-dependent lookup.
 template <typename XCHAR>
 void PrintTo(const CStringT<XCHAR>& text, std::ostream* os) {
-  *os << '"' << CStringA(text).GetString() << '"';
+    *os << '"' << CStringA(text).GetString() << '"';
 }
 
 #endif

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The words the caller must give: YUYV converts the signed product
     // (-2 x -2 is four pixels), YV12 nothing unless both sides are positive.
     const int64_t product = int64_t(p.width) * p.height;
-    const size_t words = p.yv12 ? (p.width > 0 && p.height > 0 ? size_t(product) : 0)
-                                : (product > 0 ? size_t(product) : 0);
+    const size_t words =
+        p.yv12 ? (p.width > 0 && p.height > 0 ? size_t(product) : 0) : (product > 0 ? size_t(product) : 0);
     const std::vector<uint32_t> want =
         words == 0 ? std::vector<uint32_t>()
         : p.yv12   ? oracle::Yv12(plane0.data(), plane1.data(), plane2.data(), p.width, p.height)

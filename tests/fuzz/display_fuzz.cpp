@@ -21,8 +21,8 @@ enum class Entry { kDraw, kDisplay, kYuyv, kYv12 };
 
 struct Call {
     Entry entry;
-    bool yv12;  // the converter the entry picks (for kDraw: from the format)
-    bool drawn; // the entry draws this format at all
+    bool yv12;   // the converter the entry picks (for kDraw: from the format)
+    bool drawn;  // the entry draws this format at all
     uint32_t drawWidth = 0, drawHeight = 0;
     int32_t destX = 0, destY = 0;
 };
@@ -51,9 +51,10 @@ void CheckCopy(const WindowCopy& made, const ZORV_SURFACE& s, const Call& call) 
     const uint32_t drawnHeight = call.drawHeight != 0 ? call.drawHeight : uint32_t(s.height);
     FUZZ_CHECK(a.destX == call.destX && a.destY == call.destY, "destination %d,%d", a.destX, a.destY);
     FUZZ_CHECK(a.width == drawnWidth && a.height == drawnHeight, "drawn %ux%u", a.width, a.height);
-    FUZZ_CHECK(a.srcX == 0 && a.srcY == int32_t(int64_t(s.height) - int64_t(drawnHeight)),
-               "source %d,%d", a.srcX, a.srcY);
-    FUZZ_CHECK(a.startScan == 0 && a.scanLines == uint32_t(s.height), "scans %u+%u", a.startScan, a.scanLines);
+    FUZZ_CHECK(a.srcX == 0 && a.srcY == int32_t(int64_t(s.height) - int64_t(drawnHeight)), "source %d,%d",
+               a.srcX, a.srcY);
+    FUZZ_CHECK(a.startScan == 0 && a.scanLines == uint32_t(s.height), "scans %u+%u", a.startScan,
+               a.scanLines);
     FUZZ_CHECK(a.colorUse == zorv::render::kDibRgbColors, "colour use %u", a.colorUse);
     const zorv::render::DibHeader& h = made.header;
     FUZZ_CHECK(h.biSize == 40 && h.biWidth == s.width && h.biHeight == -s.height && h.biPlanes == 1 &&
@@ -86,17 +87,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     call.entry = static_cast<Entry>(input.ConsumeIntegralInRange(0, 3));
     const bool flag = input.ConsumeBool();
     switch (call.entry) {
-    case Entry::kDraw:
-        call.yv12 = s.format == ZORV_FORMAT_YV12;
-        call.drawn = s.format == ZORV_FORMAT_YUYV || s.format == ZORV_FORMAT_YV12;
-        break;
-    case Entry::kDisplay: call.yv12 = flag, call.drawn = true; break;
-    case Entry::kYuyv: call.yv12 = false, call.drawn = true; break;
-    case Entry::kYv12: call.yv12 = true, call.drawn = true; break;
+        case Entry::kDraw:
+            call.yv12 = s.format == ZORV_FORMAT_YV12;
+            call.drawn = s.format == ZORV_FORMAT_YUYV || s.format == ZORV_FORMAT_YV12;
+            break;
+        case Entry::kDisplay:
+            call.yv12 = flag, call.drawn = true;
+            break;
+        case Entry::kYuyv:
+            call.yv12 = false, call.drawn = true;
+            break;
+        case Entry::kYv12:
+            call.yv12 = true, call.drawn = true;
+            break;
     }
     if (call.entry == Entry::kDraw || call.entry == Entry::kDisplay) {
-        call.drawWidth = small ? input.ConsumeIntegralInRange<uint32_t>(0, 1200) : input.ConsumeIntegral<uint32_t>();
-        call.drawHeight = small ? input.ConsumeIntegralInRange<uint32_t>(0, 900) : input.ConsumeIntegral<uint32_t>();
+        call.drawWidth =
+            small ? input.ConsumeIntegralInRange<uint32_t>(0, 1200) : input.ConsumeIntegral<uint32_t>();
+        call.drawHeight =
+            small ? input.ConsumeIntegralInRange<uint32_t>(0, 900) : input.ConsumeIntegral<uint32_t>();
         call.destX = input.ConsumeIntegral<int32_t>();
         call.destY = input.ConsumeIntegral<int32_t>();
     }
@@ -110,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 3; ++i) {
         const int kind = input.ConsumeIntegralInRange(0, 7);
         if (kind == 0) continue;
-        int64_t bytes = kind == 1 ? needs.bytes[i] - 1 : kind == 2 ? input.ConsumeIntegralInRange(0, 64) : needs.bytes[i];
+        int64_t bytes = kind == 1   ? needs.bytes[i] - 1
+                        : kind == 2 ? input.ConsumeIntegralInRange(0, 64)
+                                    : needs.bytes[i];
         if (bytes < 0) bytes = 0;
         if (bytes > (int64_t(1) << 21)) bytes = int64_t(1) << 21;  // a huge plane is only ever short
         planes[i] = std::make_unique<ExactBytes>(size_t(bytes), 0, input);
@@ -126,12 +137,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const LimitedAllocations limit;
         switch (call.entry) {
-        case Entry::kDraw: DrawSurface(target, &s, call.drawWidth, call.drawHeight, call.destX, call.destY); break;
-        case Entry::kDisplay:
-            DisplaySurface(target, &s, call.yv12, call.drawWidth, call.drawHeight, call.destX, call.destY);
-            break;
-        case Entry::kYuyv: DisplayYUYVSurface(target, &s); break;
-        case Entry::kYv12: DisplayYV12Surface(target, &s); break;
+            case Entry::kDraw:
+                DrawSurface(target, &s, call.drawWidth, call.drawHeight, call.destX, call.destY);
+                break;
+            case Entry::kDisplay:
+                DisplaySurface(target, &s, call.yv12, call.drawWidth, call.drawHeight, call.destX,
+                               call.destY);
+                break;
+            case Entry::kYuyv:
+                DisplayYUYVSurface(target, &s);
+                break;
+            case Entry::kYv12:
+                DisplayYV12Surface(target, &s);
+                break;
         }
     } catch (const std::bad_alloc&) {
         failed = true;

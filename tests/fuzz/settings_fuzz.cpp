@@ -66,7 +66,8 @@ void CheckBoards(const std::string& text) {
         while (wantOk) {
             const size_t comma = text.find(',', start);
             int32_t code = 0;
-            wantOk = BoardCode(Trim(text.substr(start, comma == std::string::npos ? comma : comma - start)), &code);
+            wantOk = BoardCode(Trim(text.substr(start, comma == std::string::npos ? comma : comma - start)),
+                               &code);
             want.push_back(code);
             if (comma == std::string::npos) break;
             start = comma + 1;
@@ -87,13 +88,17 @@ void CheckVideo(const std::string& text) {
     for (const VideoOverride& o : video) {
         const VideoSignal& s = o.signal;
         FUZZ_CHECK(o.input >= -1 && o.input <= 6, "input %d", o.input);
-        FUZZ_CHECK(s.width >= 0 && s.width <= kMaxPictureSide && s.height >= 0 && s.height <= kMaxPictureSide &&
-                       (s.width == 0) == (s.height == 0),
+        FUZZ_CHECK(s.width >= 0 && s.width <= kMaxPictureSide && s.height >= 0 &&
+                       s.height <= kMaxPictureSide && (s.width == 0) == (s.height == 0),
                    "video \"%s\": %dx%d", text.c_str(), s.width, s.height);
         FUZZ_CHECK(s.fpsNum > 0 && s.fpsDen > 0 && int64_t(s.fpsNum) <= int64_t(kMaxFps) * s.fpsDen,
                    "video \"%s\": %d/%d fps", text.c_str(), s.fpsNum, s.fpsDen);
         int a = s.fpsNum, b = s.fpsDen;
-        while (b != 0) { const int t = a % b; a = b; b = t; }
+        while (b != 0) {
+            const int t = a % b;
+            a = b;
+            b = t;
+        }
         FUZZ_CHECK(a == 1, "video \"%s\": %d/%d not reduced", text.c_str(), s.fpsNum, s.fpsDen);
         FUZZ_CHECK(1000 % s.fpsDen == 0, "video \"%s\": more than three decimals", text.c_str());
     }
@@ -133,9 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int parser = input.ConsumeIntegralInRange(0, 2);
     const std::string text = input.ConsumeRemainingBytesAsString();
     switch (parser) {
-    case 0: CheckBoards(text); break;
-    case 1: CheckVideo(text); break;
-    default: CheckScalars(text); break;
+        case 0:
+            CheckBoards(text);
+            break;
+        case 1:
+            CheckVideo(text);
+            break;
+        default:
+            CheckScalars(text);
+            break;
     }
     return 0;
 }

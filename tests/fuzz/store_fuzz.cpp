@@ -34,10 +34,14 @@ struct Source {
 
 int32_t PlaneSize(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange(0, 5)) {
-    case 0: return input.ConsumeIntegralInRange<int32_t>(INT32_MIN, -1);
-    case 1: return input.ConsumeIntegralInRange<int32_t>(int32_t(kMallocLimit) * 2, INT32_MAX);
-    case 2: return input.ConsumeIntegralInRange<int32_t>(0, 65536);
-    default: return input.ConsumeIntegralInRange<int32_t>(0, 600);
+        case 0:
+            return input.ConsumeIntegralInRange<int32_t>(INT32_MIN, -1);
+        case 1:
+            return input.ConsumeIntegralInRange<int32_t>(int32_t(kMallocLimit) * 2, INT32_MAX);
+        case 2:
+            return input.ConsumeIntegralInRange<int32_t>(0, 65536);
+        default:
+            return input.ConsumeIntegralInRange<int32_t>(0, 600);
     }
 }
 

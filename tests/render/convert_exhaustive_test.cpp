@@ -22,8 +22,8 @@ int CountMismatches(const std::vector<uint32_t>& out, InputsOf inputsOf) {
         inputsOf(i, &y, &u, &v);
         const uint32_t want = oracle::Pixel(y, u, v);
         if (out[i] != want && ++bad <= 5)
-            ADD_FAILURE() << "pixel " << i << " Y " << y << " U " << u << " V " << v << ": got 0x"
-                          << std::hex << out[i] << " want 0x" << want << std::dec;
+            ADD_FAILURE() << "pixel " << i << " Y " << y << " U " << u << " V " << v << ": got 0x" << std::hex
+                          << out[i] << " want 0x" << want << std::dec;
     }
     return bad;
 }
@@ -56,9 +56,9 @@ TEST(ConvertExhaustive, YuyvRowsMatchFormulaForAllInputs) {
         std::fill(out.begin(), out.end(), 0u);
         ConvertYUYVToRGB32(width, height, yuyv.data(), out.data());
         EXPECT_EQ(0, CountMismatches(out, [](size_t i, int* y, int* u, int* v) {
-            const size_t k = i / 2;
-            *y = int(2 * (k >> 16) + (i & 1)), *u = int((k >> 8) & 255), *v = int(k & 255);
-        }));
+                      const size_t k = i / 2;
+                      *y = int(2 * (k >> 16) + (i & 1)), *u = int((k >> 8) & 255), *v = int(k & 255);
+                  }));
     });
 }
 
@@ -80,10 +80,10 @@ TEST(ConvertExhaustive, Yv12RowsMatchFormulaForAllInputs) {
         std::fill(out.begin(), out.end(), 0u);
         ConvertYV12ToRGB32(width, height, &surface, out.data());
         EXPECT_EQ(0, CountMismatches(out, [&](size_t i, int* py, int* pu, int* pv) {
-            *py = y[i];
-            const int r = int(i / width), c = int(i % width), s = (r / 2) * cw + c / 2;
-            *pu = u[s], *pv = v[s];
-        }));
+                      *py = y[i];
+                      const int r = int(i / width), c = int(i % width), s = (r / 2) * cw + c / 2;
+                      *pu = u[s], *pv = v[s];
+                  }));
     });
 }
 

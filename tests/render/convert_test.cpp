@@ -77,8 +77,7 @@ const PixelCase kPixelCases[] = {
 };
 
 TEST(ConvertValues, PixelFunctionGivesTheTableValues) {
-    for (const PixelCase& c : kPixelCases)
-        EXPECT_EQ(ConvertYUVPixelToRGB32(c.y, c.u, c.v), c.want) << c.id;
+    for (const PixelCase& c : kPixelCases) EXPECT_EQ(ConvertYUVPixelToRGB32(c.y, c.u, c.v), c.want) << c.id;
 }
 
 // The same values reached through both picture converters and every kernel,
@@ -125,7 +124,10 @@ TEST(ConvertYuyv, GroupsPairPixelsAcrossLines) {
         ConvertYUVPixelToRGB32(50, 60, 200), ConvertYUVPixelToRGB32(100, 60, 200),
         ConvertYUVPixelToRGB32(120, 30, 90), ConvertYUVPixelToRGB32(180, 30, 90)};
     ForEachVariant([&](const KernelChoice&) {
-        struct { const char* id; int w, h; } shapes[] = {{"4x1", 4, 1}, {"2x2", 2, 2}, {"1x4", 1, 4}};
+        struct {
+            const char* id;
+            int w, h;
+        } shapes[] = {{"4x1", 4, 1}, {"2x2", 2, 2}, {"1x4", 1, 4}};
         for (const auto& shape : shapes) {
             FencedOutput out(4);
             ConvertYUYVToRGB32(shape.w, shape.h, bytes, out.data());
@@ -138,9 +140,11 @@ TEST(ConvertYuyv, GroupsPairPixelsAcrossLines) {
 // An odd pixel count ends with Y and U only: that pixel gets V = 128, and no
 // byte past the 2n of the plane is read (the plane ends at a guard page).
 TEST(ConvertYuyv, UnpairedLastPixelUsesItsUAndNeutralV) {
-    struct { const char* id; int w, h; } shapes[] = {
-        {"1x1", 1, 1}, {"3x1", 3, 1}, {"3x3", 3, 3}, {"17x1", 17, 1}, {"33x1", 33, 1},
-        {"15x5", 15, 5}, {"719x575", 719, 575}};
+    struct {
+        const char* id;
+        int w, h;
+    } shapes[] = {{"1x1", 1, 1},   {"3x1", 3, 1},   {"3x3", 3, 3},        {"17x1", 17, 1},
+                  {"33x1", 33, 1}, {"15x5", 15, 5}, {"719x575", 719, 575}};
     ForEachVariant([&](const KernelChoice&) {
         for (const auto& shape : shapes) {
             const int n = shape.w * shape.h;
@@ -159,9 +163,11 @@ TEST(ConvertYuyv, UnpairedLastPixelUsesItsUAndNeutralV) {
 // ---- YV12 layout -------------------------------------------------------------
 
 TEST(ConvertYv12, PitchesDerivedFromWidth) {
-    struct { int width, luma, chroma; } cases[] = {
-        {720, 720, 368}, {1920, 1920, 960}, {5, 16, 16}, {1366, 1376, 688}, {1, 16, 0},
-        {2, 16, 16}, {16, 16, 16}, {17, 32, 16}, {33, 48, 16}, {34, 48, 32}, {3840, 3840, 1920}};
+    struct {
+        int width, luma, chroma;
+    } cases[] = {{720, 720, 368}, {1920, 1920, 960}, {5, 16, 16},       {1366, 1376, 688},
+                 {1, 16, 0},      {2, 16, 16},       {16, 16, 16},      {17, 32, 16},
+                 {33, 48, 16},    {34, 48, 32},      {3840, 3840, 1920}};
     for (const auto& c : cases) {
         EXPECT_EQ(Yv12LumaPitch(c.width), c.luma) << "width " << c.width;
         EXPECT_EQ(Yv12ChromaPitch(c.width), c.chroma) << "width " << c.width;
@@ -171,15 +177,18 @@ TEST(ConvertYv12, PitchesDerivedFromWidth) {
 // Each chroma sample distinct: output line r and column c must show the U
 // and V of chroma line r / 2 and column c / 2, and the luma of (r, c).
 TEST(ConvertYv12, LinePairsAndColumnPairsShareChroma) {
-    struct { const char* id; int w, h; } shapes[] = {
-        {"4x4", 4, 4}, {"5x5", 5, 5}, {"720x6", 720, 6}, {"33x7", 33, 7}, {"1x3", 1, 3}};
+    struct {
+        const char* id;
+        int w, h;
+    } shapes[] = {{"4x4", 4, 4}, {"5x5", 5, 5}, {"720x6", 720, 6}, {"33x7", 33, 7}, {"1x3", 1, 3}};
     ForEachVariant([&](const KernelChoice&) {
         for (const auto& shape : shapes) {
             const int lp = Yv12LumaPitch(shape.w), cp = Yv12ChromaPitch(shape.w);
             const zorv::render::PlaneNeeds needs = zorv::render::Yv12PlaneNeeds(shape.w, shape.h);
             GuardedBuffer y(needs.bytes[0]), v(needs.bytes[1]), u(needs.bytes[2]);
             for (size_t i = 0; i < y.size(); ++i) y.data()[i] = uint8_t(16 + i % 220);
-            for (size_t i = 0; i < u.size(); ++i) u.data()[i] = uint8_t(i * 7), v.data()[i] = uint8_t(255 - i * 5);
+            for (size_t i = 0; i < u.size(); ++i)
+                u.data()[i] = uint8_t(i * 7), v.data()[i] = uint8_t(255 - i * 5);
             ZORV_SURFACE s{};
             s.planes[0] = y.data(), s.planes[1] = v.data(), s.planes[2] = u.data();
             FencedOutput out(size_t(shape.w) * shape.h, 3);
@@ -200,9 +209,11 @@ TEST(ConvertYv12, LinePairsAndColumnPairsShareChroma) {
 // ---- Sizes that convert nothing -----------------------------------------
 
 TEST(ConvertSizes, ZeroAndNegativeSizesTouchNoWord) {
-    struct { const char* id; int w, h; } cases[] = {
-        {"0x0", 0, 0}, {"0x576", 0, 576}, {"720x0", 720, 0}, {"-1x5", -1, 5}, {"5x-1", 5, -1},
-        {"-720x576", -720, 576}, {"min x 1", INT32_MIN, 1}};
+    struct {
+        const char* id;
+        int w, h;
+    } cases[] = {{"0x0", 0, 0},   {"0x576", 0, 576},       {"720x0", 720, 0},        {"-1x5", -1, 5},
+                 {"5x-1", 5, -1}, {"-720x576", -720, 576}, {"min x 1", INT32_MIN, 1}};
     ZORV_SURFACE s{};  // null planes: a read would crash
     ForEachVariant([&](const KernelChoice&) {
         for (const auto& c : cases) {
@@ -226,12 +237,11 @@ struct Shape {
 
 std::vector<Shape> KernelShapes() {
     std::vector<Shape> shapes;
-    for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 15, 16, 17, 18, 23, 24, 25, 31, 32, 33, 34, 47, 48,
-                  49, 63, 64, 65, 100, 127, 129, 719, 720, 721, 1366})
-        for (int h : {1, 2, 3, 5, 8})
-            shapes.push_back({w, h});
-    for (Shape s : {Shape{720, 576}, Shape{1280, 720}, Shape{1919, 1081}, Shape{1920, 1080},
-                    Shape{3840, 2160}})
+    for (int w : {1,  2,  3,  4,  5,  6,  7,  8,  9,  14, 15,  16,  17,  18,  23,  24,  25,
+                  31, 32, 33, 34, 47, 48, 49, 63, 64, 65, 100, 127, 129, 719, 720, 721, 1366})
+        for (int h : {1, 2, 3, 5, 8}) shapes.push_back({w, h});
+    for (Shape s :
+         {Shape{720, 576}, Shape{1280, 720}, Shape{1919, 1081}, Shape{1920, 1080}, Shape{3840, 2160}})
         shapes.push_back(s);
     return shapes;
 }
@@ -261,7 +271,8 @@ TEST(ConvertKernels, YuyvEveryKernelMatchesScalar) {
                 ScopedStreamingThreshold threshold(streamAbove);
                 FencedOutput out(n, shift);
                 ConvertYUYVToRGB32(shape.w, shape.h, plane.data(), out.data());
-                const std::string id = std::string(v.name) + (streamAbove ? " streamed " : " ") + Id(shape, shift);
+                const std::string id =
+                    std::string(v.name) + (streamAbove ? " streamed " : " ") + Id(shape, shift);
                 ASSERT_TRUE(out.FencesIntact()) << id;
                 if (reference.empty()) {
                     reference = out.Pixels();

@@ -43,8 +43,8 @@ const CopyCase kCopyCases[] = {
 
 TEST(DisplayPlan, CopyArgumentsForEachCaller) {
     for (const CopyCase& c : kCopyCases) {
-        const auto plan =
-            PlanSurfaceDisplay(Surface(c.width, c.height), false, c.drawWidth, c.drawHeight, c.destX, c.destY);
+        const auto plan = PlanSurfaceDisplay(Surface(c.width, c.height), false, c.drawWidth, c.drawHeight,
+                                             c.destX, c.destY);
         const zorv::render::DibCopyArgs& a = plan.copy;
         EXPECT_EQ(a.destX, c.wantX) << c.id;
         EXPECT_EQ(a.destY, c.wantY) << c.id;
@@ -75,7 +75,11 @@ TEST(DisplayPlan, HeaderDescribesTopDown32BitPicture) {
 }
 
 TEST(DisplayPlan, BufferSizeNeverWraps) {
-    struct { const char* id; int32_t w, h; size_t want; } cases[] = {
+    struct {
+        const char* id;
+        int32_t w, h;
+        size_t want;
+    } cases[] = {
         {"1080p", 1920, 1080, 1920u * 1080u * 4u},
         {"largest that fits", 32767, 32768, size_t(32767) * 32768 * 4},
         {"0x40000000 pixels", 32768, 32768, SIZE_MAX},

@@ -34,8 +34,8 @@ int CountWrongPixels(const std::vector<uint32_t>& screen, int screenW, int scree
             const uint32_t want = inside ? (picture[size_t(py) * picW + px] & 0x00FFFFFFu) : kBackground;
             const uint32_t got = screen[size_t(y) * screenW + x];
             if (got != want && wrong++ == 0)
-                *first = "(" + std::to_string(x) + "," + std::to_string(y) + ") got " +
-                         std::to_string(got) + " want " + std::to_string(want);
+                *first = "(" + std::to_string(x) + "," + std::to_string(y) + ") got " + std::to_string(got) +
+                         " want " + std::to_string(want);
         }
     return wrong;
 }
@@ -83,8 +83,8 @@ const PlacementCase kPlacements[] = {
 TEST_F(DisplayWindow, DrawnPixelsAreTheConvertersOutput) {
     for (const PlacementCase& c : kPlacements) {
         m_window.Fill(kBackground);
-        const OwnedSurface s = c.format == ZORV_FORMAT_YV12 ? PatternYv12(c.picW, c.picH, 5)
-                                                             : PatternYuyv(c.picW, c.picH, 5);
+        const OwnedSurface s =
+            c.format == ZORV_FORMAT_YV12 ? PatternYv12(c.picW, c.picH, 5) : PatternYuyv(c.picW, c.picH, 5);
         DrawSurface(m_window.hwnd(), &s.surface, c.drawW, c.drawH, c.destX, c.destY);
         ExpectScreen(s, c.destX, c.destY, c.id);
     }
@@ -116,16 +116,24 @@ TEST_F(DisplayWindow, OtherFormatsDrawNothing) {
 }
 
 TEST_F(DisplayWindow, PlanesSmallerThanTheLayoutDrawNothing) {
-    struct { const char* id; bool yv12; int plane; bool nullIt; } cases[] = {
-        {"yuyv plane one byte short", false, 0, false}, {"yuyv plane null", false, 0, true},
-        {"yv12 luma short", true, 0, false},             {"yv12 V null", true, 1, true},
-        {"yv12 U short", true, 2, false},                {"yv12 U null", true, 2, true},
+    struct {
+        const char* id;
+        bool yv12;
+        int plane;
+        bool nullIt;
+    } cases[] = {
+        {"yuyv plane one byte short", false, 0, false},
+        {"yuyv plane null", false, 0, true},
+        {"yv12 luma short", true, 0, false},
+        {"yv12 V null", true, 1, true},
+        {"yv12 U short", true, 2, false},
+        {"yv12 U null", true, 2, true},
     };
     for (const auto& c : cases) {
         m_window.Fill(kBackground);
         OwnedSurface s = c.yv12 ? PatternYv12(kW, kH, 2) : PatternYuyv(kW, kH, 2);
-        const zorv::render::PlaneNeeds needs = c.yv12 ? zorv::render::Yv12PlaneNeeds(kW, kH)
-                                                      : zorv::render::YuyvPlaneNeeds(kW, kH);
+        const zorv::render::PlaneNeeds needs =
+            c.yv12 ? zorv::render::Yv12PlaneNeeds(kW, kH) : zorv::render::YuyvPlaneNeeds(kW, kH);
         if (c.nullIt)
             s.surface.planes[c.plane] = nullptr;
         else
@@ -148,11 +156,14 @@ TEST_F(DisplayWindow, EmptySurfaceDrawsNothing) {
 // The buffer request for 0x40000000 pixels or more fails as out of memory
 // before anything is read (the planes here are far too small to be read).
 TEST_F(DisplayWindow, ImpossibleSizesFailAsOutOfMemory) {
-    struct { const char* id; int32_t w, h; bool yv12; } cases[] = {
-        {"32768x32768 yuyv", 32768, 32768, false}, {"32768x32768 yv12", 32768, 32768, true},
-        {"65536x65537 yv12 (wraps)", 65536, 65537, true}, {"-1x5", -1, 5, false},
-        {"0 x INT32_MIN yuyv", 0, INT32_MIN, false}, {"0 x INT32_MIN yv12", 0, INT32_MIN, true},
-        {"720 x INT32_MIN", 720, INT32_MIN, false}};
+    struct {
+        const char* id;
+        int32_t w, h;
+        bool yv12;
+    } cases[] = {{"32768x32768 yuyv", 32768, 32768, false},        {"32768x32768 yv12", 32768, 32768, true},
+                 {"65536x65537 yv12 (wraps)", 65536, 65537, true}, {"-1x5", -1, 5, false},
+                 {"0 x INT32_MIN yuyv", 0, INT32_MIN, false},      {"0 x INT32_MIN yv12", 0, INT32_MIN, true},
+                 {"720 x INT32_MIN", 720, INT32_MIN, false}};
     for (const auto& c : cases) {
         m_window.Fill(kBackground);
         OwnedSurface s = PatternYuyv(8, 8, 0);

@@ -30,8 +30,7 @@ GuardedBuffer::GuardedBuffer(size_t bytes) : m_size(bytes) {
 #if defined(_WIN32)
     m_base = VirtualAlloc(nullptr, m_mapped, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     DWORD old;
-    if (m_base == nullptr || !VirtualProtect(static_cast<uint8_t*>(m_base) + body, page,
-                                             PAGE_NOACCESS, &old))
+    if (m_base == nullptr || !VirtualProtect(static_cast<uint8_t*>(m_base) + body, page, PAGE_NOACCESS, &old))
         throw std::runtime_error("VirtualAlloc failed");
 #else
     m_base = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

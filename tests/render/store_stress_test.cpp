@@ -39,7 +39,8 @@ class StressRun {
 public:
     explicit StressRun(const StressCase& c) : m_case(c) {
         for (int f = 0; f < kFrames; ++f)
-            m_frames.push_back(c.yv12 ? PatternYv12(c.width, c.height, f) : PatternYuyv(c.width, c.height, f));
+            m_frames.push_back(c.yv12 ? PatternYv12(c.width, c.height, f)
+                                      : PatternYuyv(c.width, c.height, f));
     }
 
     // The reader's check, made while it holds the mutex; counts torn pictures.
@@ -84,7 +85,8 @@ public:
         });
         std::thread snapshotter([&] {
             do {
-                UseLatestSurface(m_hFrameMutex, m_store, [&](const ZORV_SURFACE& s) { Check(s, &m_snapshots); });
+                UseLatestSurface(m_hFrameMutex, m_store,
+                                 [&](const ZORV_SURFACE& s) { Check(s, &m_snapshots); });
                 Sleep(1);
             } while (!done);
         });
@@ -135,9 +137,8 @@ TEST(StoreStress, ReadersNeverSeeATornFrame) {
                                      [&](const ZORV_SURFACE& s) { run.Check(s, &finalCheck); }));
         EXPECT_EQ(run.m_torn, 0) << c.id;
         EXPECT_GT(run.m_paints + run.m_snapshots, 0) << c.id;
-        std::printf("%s: %d stored of %d, %d paints (%d busy), %d snapshots\n", c.id,
-                    run.m_stored.load(), kDeliveries, run.m_paints.load(), run.m_busyPaints.load(),
-                    run.m_snapshots.load());
+        std::printf("%s: %d stored of %d, %d paints (%d busy), %d snapshots\n", c.id, run.m_stored.load(),
+                    kDeliveries, run.m_paints.load(), run.m_busyPaints.load(), run.m_snapshots.load());
     }
 }
 

@@ -151,8 +151,11 @@ TEST_F(Store, UnallocatableSurfaceIsDroppedAndStoreKept) {
     const OwnedSurface frame = PatternYv12(64, 32, 1);
     ASSERT_TRUE(CopySurface(&m_store, &frame.surface));
     const ZORV_SURFACE before = m_store;
-    struct { const char* id; int plane; int32_t size; } cases[] = {
-        {"2 GB luma", 0, 0x7FFFFFF0}, {"2 GB U", 2, 0x7FFFFFF0}, {"negative V", 1, -1}};
+    struct {
+        const char* id;
+        int plane;
+        int32_t size;
+    } cases[] = {{"2 GB luma", 0, 0x7FFFFFF0}, {"2 GB U", 2, 0x7FFFFFF0}, {"negative V", 1, -1}};
     for (const auto& c : cases) {
         OwnedSurface bad = PatternYv12(64, 32, 9);
         bad.surface.sizes[c.plane] = c.size;  // nothing is read: the allocation comes first
@@ -196,8 +199,8 @@ TEST_F(Store, PaintReportsTheWaitAndDrawsOnlyAFilledStore) {
     }
     EXPECT_EQ(draws, 1);
     // A pixel buffer that cannot be allocated draws nothing and releases.
-    EXPECT_TRUE(PaintLatestSurface(m_hFrameMutex, m_store,
-                                   [](const ZORV_SURFACE&) { throw std::bad_alloc(); }));
+    EXPECT_TRUE(
+        PaintLatestSurface(m_hFrameMutex, m_store, [](const ZORV_SURFACE&) { throw std::bad_alloc(); }));
     EXPECT_TRUE(FreeForOtherThreads(m_hFrameMutex));
 }
 
@@ -215,8 +218,8 @@ TEST_F(Store, SnapshotWaitsForTheCopyInProgress) {
     });
     WaitForSingleObject(taken, INFINITE);
     uint64_t saved = 0;
-    EXPECT_TRUE(UseLatestSurface(m_hFrameMutex, m_store,
-                                 [&](const ZORV_SURFACE& s) { saved = s.timestamp; }));
+    EXPECT_TRUE(
+        UseLatestSurface(m_hFrameMutex, m_store, [&](const ZORV_SURFACE& s) { saved = s.timestamp; }));
     callback.join();
     CloseHandle(taken);
     EXPECT_EQ(saved, fresh.surface.timestamp);
@@ -226,9 +229,9 @@ TEST_F(Store, SnapshotWaitsForTheCopyInProgress) {
 TEST_F(Store, SnapshotReleasesWhenTheSaveThrows) {
     const OwnedSurface frame = PatternYuyv(64, 32, 1);
     ASSERT_TRUE(CopySurface(&m_store, &frame.surface));
-    EXPECT_THROW(UseLatestSurface(m_hFrameMutex, m_store,
-                                  [](const ZORV_SURFACE&) { throw std::bad_alloc(); }),
-                 std::bad_alloc);
+    EXPECT_THROW(
+        UseLatestSurface(m_hFrameMutex, m_store, [](const ZORV_SURFACE&) { throw std::bad_alloc(); }),
+        std::bad_alloc);
     EXPECT_TRUE(FreeForOtherThreads(m_hFrameMutex));
 }
 

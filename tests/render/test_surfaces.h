@@ -49,8 +49,8 @@ inline OwnedSurface PatternYv12(int width, int height, uint32_t frame) {
     o.bytes[0].resize(size_t(lp) * height);
     o.bytes[1].resize(size_t(cp) * ((height + 1) / 2));
     o.bytes[2].resize(o.bytes[1].size());
-    zorv::pattern::FillPlanar420(o.bytes[0].data(), lp, o.bytes[2].data(), o.bytes[1].data(), cp,
-                                 width, height, frame);
+    zorv::pattern::FillPlanar420(o.bytes[0].data(), lp, o.bytes[2].data(), o.bytes[1].data(), cp, width,
+                                 height, frame);
     o.Point();
     ZORV_SURFACE& s = o.surface;
     s.width = width, s.height = height;

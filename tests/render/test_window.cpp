@@ -30,8 +30,8 @@ void PumpMessages() {
 
 TestWindow::TestWindow(int width, int height) : m_width(width), m_height(height) {
     RegisterOnce();
-    m_hwnd = CreateWindowExA(WS_EX_TOPMOST, kClassName, "render test", WS_POPUP | WS_VISIBLE, 40, 40,
-                             width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    m_hwnd = CreateWindowExA(WS_EX_TOPMOST, kClassName, "render test", WS_POPUP | WS_VISIBLE, 40, 40, width,
+                             height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (m_hwnd == nullptr) throw std::runtime_error("CreateWindow failed");
     UpdateWindow(m_hwnd);
     PumpMessages();

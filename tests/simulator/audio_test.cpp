@@ -54,21 +54,24 @@ struct ToneCase {
 // ctest names the case by its id.
 void PrintTo(const ToneCase& c, std::ostream* os) { *os << c.id; }
 
-
 class Tone : public Audio, public ::testing::WithParamInterface<ToneCase> {};
 
 TEST_P(Tone, SteadyOneKilohertzInFixedFrames) {
     const ToneCase& c = GetParam();
-    if (c.frameBytes) Settings({{"AUDIO", c.frameBytes}});
-    else Settings({});
+    if (c.frameBytes)
+        Settings({{"AUDIO", c.frameBytes}});
+    else
+        Settings({});
     Init();
-    const int frames = c.expectedSize == 0 ? 3 : std::max(3, 2 * 2 * c.rate / 10 / c.expectedSize + 1);  // >= 0.2 s
+    const int frames =
+        c.expectedSize == 0 ? 3 : std::max(3, 2 * 2 * c.rate / 10 / c.expectedSize + 1);  // >= 0.2 s
     const std::vector<AudioCopy> copies = Capture(c.rate, frames);
     ASSERT_GE(copies.size(), size_t(frames)) << c.id;
     uint64_t bytes = 0;
     for (size_t i = 0; i < copies.size(); ++i) {
         EXPECT_EQ(copies[i].size, c.expectedSize) << c.id << " frame " << i;
-        EXPECT_EQ(copies[i].timestamp, (bytes / 2) * 10000000ull / uint64_t(c.rate)) << c.id << " frame " << i;
+        EXPECT_EQ(copies[i].timestamp, (bytes / 2) * 10000000ull / uint64_t(c.rate))
+            << c.id << " frame " << i;
         bytes += uint64_t(copies[i].size);
     }
     const std::vector<int16_t> s = Samples(copies);
@@ -81,7 +84,8 @@ TEST_P(Tone, SteadyOneKilohertzInFixedFrames) {
     // no step anywhere (frame joins included) steeper than the sine allows.
     const double tone = Magnitude(s, 1000, c.rate);
     EXPECT_NEAR(tone, 16384, 300) << c.id;
-    for (double other : {500.0, 1500.0, 3000.0}) EXPECT_LT(Magnitude(s, other, c.rate), 300) << c.id << " at " << other;
+    for (double other : {500.0, 1500.0, 3000.0})
+        EXPECT_LT(Magnitude(s, other, c.rate), 300) << c.id << " at " << other;
     const double maxStep = 16384 * 2 * 3.14159265358979 * 1000 / c.rate + 2;
     for (size_t n = 1; n < s.size(); ++n)
         ASSERT_LE(std::abs(s[n] - s[n - 1]), maxStep) << c.id << " sample " << n;
@@ -90,10 +94,10 @@ TEST_P(Tone, SteadyOneKilohertzInFixedFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, Tone,
-    ::testing::Values(ToneCase{"default_4096", nullptr, 32000, 4096}, ToneCase{"small_256", "256", 32000, 256},
-                      ToneCase{"odd_1001", "1001", 32000, 1001}, ToneCase{"rate_8000", "512", 8000, 512},
-                      ToneCase{"rate_96000", "2048", 96000, 2048}, ToneCase{"rate_44100", "882", 44100, 882},
-                      ToneCase{"empty_frames", "0", 32000, 0},
+    ::testing::Values(ToneCase{"default_4096", nullptr, 32000, 4096},
+                      ToneCase{"small_256", "256", 32000, 256}, ToneCase{"odd_1001", "1001", 32000, 1001},
+                      ToneCase{"rate_8000", "512", 8000, 512}, ToneCase{"rate_96000", "2048", 96000, 2048},
+                      ToneCase{"rate_44100", "882", 44100, 882}, ToneCase{"empty_frames", "0", 32000, 0},
                       ToneCase{"malformed_falls_back", "-4", 32000, 4096}),
     [](const ::testing::TestParamInfo<ToneCase>& info) { return std::string(info.param.id); });
 

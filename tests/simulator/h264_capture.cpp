@@ -57,7 +57,8 @@ int Run(const char* path, int count, int idr) {
     status = ZorvSetVideoChannelCompressionParameters(channel, &p);
     if (status == 0) status = ZorvRegisterVideoChannelCallback(channel, OnSurface, &capture);
     if (status == 0) status = ZorvStartVideoChannel(channel);
-    if (status == 0 && WaitForSingleObject(capture.done, 60000) != WAIT_OBJECT_0) status = ZORV_STATUS_WRONG_STATE;
+    if (status == 0 && WaitForSingleObject(capture.done, 60000) != WAIT_OBJECT_0)
+        status = ZORV_STATUS_WRONG_STATE;
     ZorvStopVideoChannel(channel);
     ZorvDeleteVideoChannel(channel);
     std::fclose(capture.file);

@@ -57,7 +57,8 @@ void RunCases(SimTest* test, const std::vector<HandleCase>& cases,
         const std::vector<std::string> lines = trace();
         bool misuse = false;
         for (size_t i = before; i < lines.size(); ++i) misuse = misuse || lines[i].rfind("MISUSE: ", 0) == 0;
-        EXPECT_EQ(misuse, c.report == Report::kMisuse) << c.id << ": MISUSE line expected " << (c.report == Report::kMisuse);
+        EXPECT_EQ(misuse, c.report == Report::kMisuse)
+            << c.id << ": MISUSE line expected " << (c.report == Report::kMisuse);
         EXPECT_GT(lines.size(), before) << c.id << ": no trace line";
     }
 }
@@ -71,11 +72,14 @@ TEST_F(Handles, BoardOperations) {
                                     reinterpret_cast<ZORV_BOARD>(&type)};  // an address is no handle
     std::vector<HandleCase> cases;
     auto addAll = [&](const std::string& id, ZORV_BOARD b, ZORV_STATUS expected, Report report) {
-        cases.push_back({"GetBoardType/" + id, [=, &type] { return ZorvGetBoardType(b, &type); }, expected, report});
-        cases.push_back({"CreateVideo/" + id, [=, &out] { return ZorvCreateVideoChannel(b, 0, 0, 0, -1, &out); },
-                         expected, report});
-        cases.push_back({"CreateSd/" + id, [=, &out] { return ZorvCreateSdVideoChannel(b, 5, 16, 0, 0, -1, &out); },
-                         expected, report});
+        cases.push_back(
+            {"GetBoardType/" + id, [=, &type] { return ZorvGetBoardType(b, &type); }, expected, report});
+        cases.push_back({"CreateVideo/" + id,
+                         [=, &out] { return ZorvCreateVideoChannel(b, 0, 0, 0, -1, &out); }, expected,
+                         report});
+        cases.push_back({"CreateSd/" + id,
+                         [=, &out] { return ZorvCreateSdVideoChannel(b, 5, 16, 0, 0, -1, &out); }, expected,
+                         report});
         cases.push_back({"CreateAudio/" + id, [=, &out] { return ZorvCreateAudioChannel(b, 1, 32000, &out); },
                          expected, report});
         cases.push_back({"DeleteBoard/" + id, [=] { return ZorvDeleteBoard(b); }, expected, report});
@@ -86,11 +90,14 @@ TEST_F(Handles, BoardOperations) {
         addAll("unknown" + std::to_string(i), strangers[i], ZORV_STATUS_INVALID_HANDLE, Report::kMisuse);
     cases.push_back({"GetBoardType/null_out", [&] { return ZorvGetBoardType(board_, nullptr); },
                      ZORV_STATUS_NULL_POINTER, Report::kNone});
-    cases.push_back({"CreateVideo/null_out", [&] { return ZorvCreateVideoChannel(board_, 0, 0, 0, -1, nullptr); },
+    cases.push_back({"CreateVideo/null_out",
+                     [&] { return ZorvCreateVideoChannel(board_, 0, 0, 0, -1, nullptr); },
                      ZORV_STATUS_NULL_POINTER, Report::kNone});
-    cases.push_back({"CreateSd/null_out", [&] { return ZorvCreateSdVideoChannel(board_, 5, 0, 0, 0, -1, nullptr); },
+    cases.push_back({"CreateSd/null_out",
+                     [&] { return ZorvCreateSdVideoChannel(board_, 5, 0, 0, 0, -1, nullptr); },
                      ZORV_STATUS_NULL_POINTER, Report::kNone});
-    cases.push_back({"CreateAudio/null_out", [&] { return ZorvCreateAudioChannel(board_, 1, 32000, nullptr); },
+    cases.push_back({"CreateAudio/null_out",
+                     [&] { return ZorvCreateAudioChannel(board_, 1, 32000, nullptr); },
                      ZORV_STATUS_NULL_POINTER, Report::kNone});
     RunCases(this, cases, [this] { return TraceLines(); });
     EXPECT_EQ(out, nullptr) << "a failed creation leaves its out handle 0";
@@ -104,20 +111,24 @@ TEST_F(Handles, ChannelOperations) {
     parameters.idrInterval = 50;
     std::vector<HandleCase> cases;
     auto addVideo = [&](const std::string& id, ZORV_CHANNEL c, ZORV_STATUS expected, Report report) {
-        cases.push_back({"SetCompression/" + id,
-                         [=, &parameters] { return ZorvSetVideoChannelCompressionParameters(c, &parameters); },
-                         expected, report});
-        cases.push_back({"GetResolution/" + id, [=, &resolution] { return ZorvGetVideoChannelResolution(c, &resolution); },
-                         expected, report});
-        cases.push_back({"RegisterVideo/" + id, [=] { return ZorvRegisterVideoChannelCallback(c, nullptr, nullptr); },
-                         expected, report});
+        cases.push_back(
+            {"SetCompression/" + id,
+             [=, &parameters] { return ZorvSetVideoChannelCompressionParameters(c, &parameters); }, expected,
+             report});
+        cases.push_back({"GetResolution/" + id,
+                         [=, &resolution] { return ZorvGetVideoChannelResolution(c, &resolution); }, expected,
+                         report});
+        cases.push_back({"RegisterVideo/" + id,
+                         [=] { return ZorvRegisterVideoChannelCallback(c, nullptr, nullptr); }, expected,
+                         report});
         cases.push_back({"StartVideo/" + id, [=] { return ZorvStartVideoChannel(c); }, expected, report});
         cases.push_back({"StopVideo/" + id, [=] { return ZorvStopVideoChannel(c); }, expected, report});
         cases.push_back({"DeleteVideo/" + id, [=] { return ZorvDeleteVideoChannel(c); }, expected, report});
     };
     auto addAudio = [&](const std::string& id, ZORV_CHANNEL c, ZORV_STATUS expected, Report report) {
-        cases.push_back({"RegisterAudio/" + id, [=] { return ZorvRegisterAudioChannelCallback(c, nullptr, nullptr); },
-                         expected, report});
+        cases.push_back({"RegisterAudio/" + id,
+                         [=] { return ZorvRegisterAudioChannelCallback(c, nullptr, nullptr); }, expected,
+                         report});
         cases.push_back({"StartAudio/" + id, [=] { return ZorvStartAudioChannel(c); }, expected, report});
         cases.push_back({"StopAudio/" + id, [=] { return ZorvStopAudioChannel(c); }, expected, report});
         cases.push_back({"DeleteAudio/" + id, [=] { return ZorvDeleteAudioChannel(c); }, expected, report});
@@ -144,21 +155,25 @@ TEST_F(Handles, ChannelOperations) {
                      ZORV_STATUS_INVALID_FORMAT, Report::kNone});
     cases.push_back({"GetResolution/null_out", [&] { return ZorvGetVideoChannelResolution(video_, nullptr); },
                      ZORV_STATUS_NULL_POINTER, Report::kNone});
-    cases.push_back({"StopVideo/never_started", [&] { return ZorvStopVideoChannel(video_); }, 0, Report::kNone});
-    cases.push_back({"StopAudio/never_started", [&] { return ZorvStopAudioChannel(audio_); }, 0, Report::kNone});
+    cases.push_back(
+        {"StopVideo/never_started", [&] { return ZorvStopVideoChannel(video_); }, 0, Report::kNone});
+    cases.push_back(
+        {"StopAudio/never_started", [&] { return ZorvStopAudioChannel(audio_); }, 0, Report::kNone});
     cases.push_back({"StartVideo/first", [&] { return ZorvStartVideoChannel(video_); }, 0, Report::kNone});
-    cases.push_back({"StartVideo/running", [&] { return ZorvStartVideoChannel(video_); }, ZORV_STATUS_WRONG_STATE,
-                     Report::kMisuse});
-    cases.push_back({"RegisterVideo/running", [&] { return ZorvRegisterVideoChannelCallback(video_, nullptr, nullptr); },
+    cases.push_back({"StartVideo/running", [&] { return ZorvStartVideoChannel(video_); },
+                     ZORV_STATUS_WRONG_STATE, Report::kMisuse});
+    cases.push_back({"RegisterVideo/running",
+                     [&] { return ZorvRegisterVideoChannelCallback(video_, nullptr, nullptr); },
                      ZORV_STATUS_WRONG_STATE, Report::kNone});
     cases.push_back({"StopVideo/running", [&] { return ZorvStopVideoChannel(video_); }, 0, Report::kNone});
     cases.push_back({"StopVideo/twice", [&] { return ZorvStopVideoChannel(video_); }, 0, Report::kNone});
     cases.push_back({"StartAudio/first", [&] { return ZorvStartAudioChannel(audio_); }, 0, Report::kNone});
-    cases.push_back({"StartAudio/running", [&] { return ZorvStartAudioChannel(audio_); }, ZORV_STATUS_WRONG_STATE,
-                     Report::kMisuse});
-    cases.push_back({"DeleteAudio/running", [&] { return ZorvDeleteAudioChannel(audio_); }, 0, Report::kMisuse});
-    cases.push_back({"DeleteAudio/again", [&] { return ZorvDeleteAudioChannel(audio_); }, ZORV_STATUS_INVALID_HANDLE,
-                     Report::kMisuse});
+    cases.push_back({"StartAudio/running", [&] { return ZorvStartAudioChannel(audio_); },
+                     ZORV_STATUS_WRONG_STATE, Report::kMisuse});
+    cases.push_back(
+        {"DeleteAudio/running", [&] { return ZorvDeleteAudioChannel(audio_); }, 0, Report::kMisuse});
+    cases.push_back({"DeleteAudio/again", [&] { return ZorvDeleteAudioChannel(audio_); },
+                     ZORV_STATUS_INVALID_HANDLE, Report::kMisuse});
     RunCases(this, cases, [this] { return TraceLines(); });
 }
 
@@ -194,8 +209,9 @@ TEST_F(Handles, VideoChannelArguments) {
     for (const ArgumentCase& c : cases) {
         ZORV_CHANNEL channel = reinterpret_cast<ZORV_CHANNEL>(uintptr_t(0xDEAD));
         const ZORV_STATUS status =
-            c.sd ? ZorvCreateSdVideoChannel(board_, c.input, c.standard, c.width, c.height, c.format, &channel)
-                 : ZorvCreateVideoChannel(board_, c.input, c.width, c.height, c.format, &channel);
+            c.sd
+                ? ZorvCreateSdVideoChannel(board_, c.input, c.standard, c.width, c.height, c.format, &channel)
+                : ZorvCreateVideoChannel(board_, c.input, c.width, c.height, c.format, &channel);
         EXPECT_EQ(status, c.expected) << c.id;
         if (status == 0) {
             EXPECT_NE(channel, nullptr) << c.id;
@@ -212,16 +228,21 @@ TEST_F(Handles, AudioChannelArguments) {
         int32_t format, rate;
         ZORV_STATUS expected;
     } cases[] = {
-        {"format_0", 0, 32000, ZORV_STATUS_INVALID_FORMAT},  {"format_2", 2, 32000, ZORV_STATUS_INVALID_FORMAT},
-        {"rate_7999", 1, 7999, ZORV_STATUS_INVALID_PARAMETER}, {"rate_96001", 1, 96001, ZORV_STATUS_INVALID_PARAMETER},
-        {"rate_negative", 1, -32000, ZORV_STATUS_INVALID_PARAMETER}, {"rate_8000", 1, 8000, 0},
+        {"format_0", 0, 32000, ZORV_STATUS_INVALID_FORMAT},
+        {"format_2", 2, 32000, ZORV_STATUS_INVALID_FORMAT},
+        {"rate_7999", 1, 7999, ZORV_STATUS_INVALID_PARAMETER},
+        {"rate_96001", 1, 96001, ZORV_STATUS_INVALID_PARAMETER},
+        {"rate_negative", 1, -32000, ZORV_STATUS_INVALID_PARAMETER},
+        {"rate_8000", 1, 8000, 0},
         {"rate_96000", 1, 96000, 0},
     };
     for (const auto& c : cases) {
         ZORV_CHANNEL channel = reinterpret_cast<ZORV_CHANNEL>(uintptr_t(0xDEAD));
         EXPECT_EQ(ZorvCreateAudioChannel(board_, c.format, c.rate, &channel), c.expected) << c.id;
-        if (c.expected == 0) EXPECT_EQ(ZorvDeleteAudioChannel(channel), 0) << c.id;
-        else EXPECT_EQ(channel, nullptr) << c.id;
+        if (c.expected == 0)
+            EXPECT_EQ(ZorvDeleteAudioChannel(channel), 0) << c.id;
+        else
+            EXPECT_EQ(channel, nullptr) << c.id;
     }
 }
 

@@ -95,10 +95,10 @@ TEST_F(Lifecycle, TerminateWithoutInitializeIsReported) {
 
 TEST_F(Lifecycle, TerminateAfterAFailedInitializeClosesItsPair) {
     Settings({{"FAIL", "ZorvInitialize#2=77"}});
-    Init();                                  // 1st: succeeds, count 1
-    EXPECT_EQ(ZorvInitialize(), 77);         // 2nd: injected failure, a pair of its own
+    Init();                                           // 1st: succeeds, count 1
+    EXPECT_EQ(ZorvInitialize(), 77);                  // 2nd: injected failure, a pair of its own
     EXPECT_EQ(ZorvTerminate(), ZORV_STATUS_SUCCESS);  // closes the failed pair
-    ZORV_BOARD board = OpenBoard();          // the first pair still holds the library
+    ZORV_BOARD board = OpenBoard();                   // the first pair still holds the library
     EXPECT_EQ(ZorvDeleteBoard(board), 0);
     Term();
     for (const std::string& line : TraceLines())
@@ -212,13 +212,14 @@ struct BoardCase {
 // ctest names the case by its id.
 void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.id; }
 
-
 class Boards : public SimTest, public ::testing::WithParamInterface<BoardCase> {};
 
 TEST_P(Boards, EnumerateTypes) {
     const BoardCase& c = GetParam();
-    if (c.setting) Settings({{"BOARDS", c.setting}});
-    else Settings({});
+    if (c.setting)
+        Settings({{"BOARDS", c.setting}});
+    else
+        Settings({});
     Init();
     for (size_t i = 0; i < c.types.size(); ++i) {
         ZORV_BOARD board = nullptr;
@@ -238,16 +239,18 @@ TEST_P(Boards, EnumerateTypes) {
     Term();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, Boards,
-    ::testing::Values(BoardCase{"unset", nullptr, {0}}, BoardCase{"one_gamma", "2", {2}},
-                      BoardCase{"four_models", "0,1,2,3", {0, 1, 2, 3}},
-                      BoardCase{"unnamed_and_negative", "7, -1,2147483647,4294967295,-2147483648",
-                                {7, -1, 2147483647, -1, INT32_MIN}},
-                      BoardCase{"none", "none", {}},
-                      BoardCase{"malformed_falls_back", "1,x", {0}},
-                      BoardCase{"too_large_falls_back", "4294967296", {0}}),
-    [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Settings, Boards,
+                         ::testing::Values(BoardCase{"unset", nullptr, {0}}, BoardCase{"one_gamma", "2", {2}},
+                                           BoardCase{"four_models", "0,1,2,3", {0, 1, 2, 3}},
+                                           BoardCase{"unnamed_and_negative",
+                                                     "7, -1,2147483647,4294967295,-2147483648",
+                                                     {7, -1, 2147483647, -1, INT32_MIN}},
+                                           BoardCase{"none", "none", {}},
+                                           BoardCase{"malformed_falls_back", "1,x", {0}},
+                                           BoardCase{"too_large_falls_back", "4294967296", {0}}),
+                         [](const ::testing::TestParamInfo<BoardCase>& info) {
+                             return std::string(info.param.id);
+                         });
 
 TEST_F(Lifecycle, BoardHandlesAreDistinctAndOpaque) {
     Settings({{"BOARDS", "1,2"}});
@@ -283,9 +286,10 @@ TEST_F(Lifecycle, MalformedSettingIsReportedOnce) {
     Init();  // the same text again: no second report
     Term();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err,
-              "zorv: ZORV_SIM_BOARDS=\"1,x\" ignored: board type \"x\" is not a 32-bit number; using the default\n"
-              "zorv: ZORV_SIM_AUDIO=\"big\" ignored: \"big\" is not a byte count 0..16777216; using the default\n");
+    EXPECT_EQ(
+        err,
+        "zorv: ZORV_SIM_BOARDS=\"1,x\" ignored: board type \"x\" is not a 32-bit number; using the default\n"
+        "zorv: ZORV_SIM_AUDIO=\"big\" ignored: \"big\" is not a byte count 0..16777216; using the default\n");
 }
 
 }  // namespace

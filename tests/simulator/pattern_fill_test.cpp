@@ -21,10 +21,24 @@ std::string Id(const FillCase& c) {
 }
 
 const FillCase kCases[] = {
-    {1, 1, 0},     {2, 2, 1},      {3, 5, 7},     {4, 4, 0xFFFFFFFF}, {7, 3, 2},     {16, 16, 3},
-    {31, 9, 100},  {32, 32, 5},    {33, 17, 9},   {63, 64, 12},       {64, 63, 0x80000001u},
-    {65, 129, 40}, {100, 21, 77},  {128, 128, 31}, {720, 576, 250},   {721, 577, 251},
-    {1920, 1080, 1000}, {1920, 1080, 0xDEADBEEF},
+    {1, 1, 0},
+    {2, 2, 1},
+    {3, 5, 7},
+    {4, 4, 0xFFFFFFFF},
+    {7, 3, 2},
+    {16, 16, 3},
+    {31, 9, 100},
+    {32, 32, 5},
+    {33, 17, 9},
+    {63, 64, 12},
+    {64, 63, 0x80000001u},
+    {65, 129, 40},
+    {100, 21, 77},
+    {128, 128, 31},
+    {720, 576, 250},
+    {721, 577, 251},
+    {1920, 1080, 1000},
+    {1920, 1080, 0xDEADBEEF},
 };
 
 TEST(PatternFill, YuyvEqualsPixel) {
@@ -44,7 +58,8 @@ TEST(PatternFill, YuyvEqualsPixel) {
                 ok = false;
             }
         }
-        for (size_t i = bytes; i < out.size(); ++i) EXPECT_EQ(out[i], 0xA5) << Id(c) << ": wrote past the plane";
+        for (size_t i = bytes; i < out.size(); ++i)
+            EXPECT_EQ(out[i], 0xA5) << Id(c) << ": wrote past the plane";
     }
 }
 
@@ -54,13 +69,17 @@ TEST(PatternFill, Planar420EqualsPixel) {
         const int cLines = (c.height + 1) / 2;
         std::vector<uint8_t> y(size_t(yPitch) * c.height, 0xA5), u(size_t(cPitch) * cLines, 0xA5),
             v(size_t(cPitch) * cLines, 0xA5);
-        zorv::pattern::FillPlanar420(y.data(), yPitch, u.data(), v.data(), cPitch, c.width, c.height, c.frame);
+        zorv::pattern::FillPlanar420(y.data(), yPitch, u.data(), v.data(), cPitch, c.width, c.height,
+                                     c.frame);
         bool ok = true;
         for (int row = 0; row < c.height && ok; ++row) {
             for (int x = 0; x < yPitch && ok; ++x) {
                 const uint8_t got = y[size_t(row) * yPitch + x];
                 const uint8_t want = x < c.width ? Pixel(c.width, c.height, x, row, c.frame).y : 0xA5;
-                if (got != want) { ADD_FAILURE() << Id(c) << ": luma " << x << "," << row; ok = false; }
+                if (got != want) {
+                    ADD_FAILURE() << Id(c) << ": luma " << x << "," << row;
+                    ok = false;
+                }
             }
         }
         for (int row = 0; row < cLines && ok; ++row) {
@@ -80,10 +99,13 @@ TEST(PatternFill, FrameNumberReadsBack) {
     for (const FillCase& c : kCases) {
         if (c.width < zorv::pattern::kFrameBits || zorv::pattern::BandHeight(c.height) == 0) continue;
         std::vector<uint8_t> y(size_t(c.width) * c.height), u(size_t(c.width) * c.height), v(u.size());
-        zorv::pattern::FillPlanar420(y.data(), c.width, u.data(), v.data(), c.width, c.width, c.height, c.frame);
+        zorv::pattern::FillPlanar420(y.data(), c.width, u.data(), v.data(), c.width, c.width, c.height,
+                                     c.frame);
         uint32_t top = 0, bottom = 0;
-        ASSERT_TRUE(zorv::pattern::ReadFrameNumber(y.data(), c.width, c.width, c.height, false, &top)) << Id(c);
-        ASSERT_TRUE(zorv::pattern::ReadFrameNumber(y.data(), c.width, c.width, c.height, true, &bottom)) << Id(c);
+        ASSERT_TRUE(zorv::pattern::ReadFrameNumber(y.data(), c.width, c.width, c.height, false, &top))
+            << Id(c);
+        ASSERT_TRUE(zorv::pattern::ReadFrameNumber(y.data(), c.width, c.width, c.height, true, &bottom))
+            << Id(c);
         EXPECT_EQ(top, c.frame) << Id(c);
         EXPECT_EQ(bottom, c.frame) << Id(c);
     }
@@ -103,18 +125,21 @@ TEST(PatternFill, RefillingFrameDependentRowsGivesTheNextFrame) {
             std::vector<uint8_t> refilled(bytes), fresh(bytes);
             zorv::pattern::FillYuyv(refilled.data(), c.width, c.height, c.frame);
             for (int r = 0; r < n; ++r)
-                zorv::pattern::FillYuyvRows(refilled.data(), c.width, c.height, next, ranges[r][0], ranges[r][1]);
+                zorv::pattern::FillYuyvRows(refilled.data(), c.width, c.height, next, ranges[r][0],
+                                            ranges[r][1]);
             zorv::pattern::FillYuyv(fresh.data(), c.width, c.height, next);
             EXPECT_TRUE(refilled == fresh) << Id(c) << " YUYV to frame " << next;
 
             const int cw = (c.width + 1) / 2, ch = (c.height + 1) / 2;
             std::vector<uint8_t> y1(size_t(c.width) * c.height), u1(size_t(cw) * ch), v1(u1.size());
             std::vector<uint8_t> y2(y1.size()), u2(u1.size()), v2(u1.size());
-            zorv::pattern::FillPlanar420(y1.data(), c.width, u1.data(), v1.data(), cw, c.width, c.height, c.frame);
+            zorv::pattern::FillPlanar420(y1.data(), c.width, u1.data(), v1.data(), cw, c.width, c.height,
+                                         c.frame);
             for (int r = 0; r < n; ++r)
-                zorv::pattern::FillPlanar420Rows(y1.data(), c.width, u1.data(), v1.data(), cw, c.width, c.height, next,
-                                                 ranges[r][0], ranges[r][1]);
-            zorv::pattern::FillPlanar420(y2.data(), c.width, u2.data(), v2.data(), cw, c.width, c.height, next);
+                zorv::pattern::FillPlanar420Rows(y1.data(), c.width, u1.data(), v1.data(), cw, c.width,
+                                                 c.height, next, ranges[r][0], ranges[r][1]);
+            zorv::pattern::FillPlanar420(y2.data(), c.width, u2.data(), v2.data(), cw, c.width, c.height,
+                                         next);
             EXPECT_TRUE(y1 == y2 && u1 == u2 && v1 == v2) << Id(c) << " 4:2:0 to frame " << next;
         }
     }

@@ -26,7 +26,10 @@ TEST(Settings, Video) {
         {"negative_format", "64x48@25/-3", true, {{-1, {64, 48, 25, 1, -3}}}},
         {"h264_name", "64x48@25/h264", true, {{-1, {64, 48, 25, 1, 2}}}},
         {"zero", "0x0@60", true, {{-1, {0, 0, 60, 1, 0}}}},
-        {"list", "100x50@50, 6:720x576@25/yv12", true, {{-1, {100, 50, 50, 1, 0}}, {6, {720, 576, 25, 1, 1}}}},
+        {"list",
+         "100x50@50, 6:720x576@25/yv12",
+         true,
+         {{-1, {100, 50, 50, 1, 0}}, {6, {720, 576, 25, 1, 1}}}},
         {"half_zero", "0x480@30", false, {}},
         {"input_7", "7:64x48@30", false, {}},
         {"no_rate", "640x480", false, {}},
@@ -65,10 +68,10 @@ TEST(Settings, DefaultSignals) {
         int width, height, fpsNum, fpsDen;
         int32_t format;
     } cases[] = {
-        {0, 0, 1920, 1080, 60, 1, 0},        {1, 0, 1280, 720, 60, 1, 1},  {2, 0, 1280, 720, 60, 1, 0},
-        {3, 0, 1024, 768, 60, 1, 0},         {4, 0, 1920, 1080, 60, 1, 0}, {5, 0, 720, 576, 25, 1, 0},
-        {5, 0x10, 720, 576, 25, 1, 0},       {6, 0x400, 720, 576, 25, 1, 0}, {5, 1, 720, 480, 2997, 100, 0},
-        {6, 2, 720, 480, 2997, 100, 0},     {5, 0x200, 720, 480, 2997, 100, 0},
+        {0, 0, 1920, 1080, 60, 1, 0},   {1, 0, 1280, 720, 60, 1, 1},        {2, 0, 1280, 720, 60, 1, 0},
+        {3, 0, 1024, 768, 60, 1, 0},    {4, 0, 1920, 1080, 60, 1, 0},       {5, 0, 720, 576, 25, 1, 0},
+        {5, 0x10, 720, 576, 25, 1, 0},  {6, 0x400, 720, 576, 25, 1, 0},     {5, 1, 720, 480, 2997, 100, 0},
+        {6, 2, 720, 480, 2997, 100, 0}, {5, 0x200, 720, 480, 2997, 100, 0},
     };
     for (const Case& c : cases) {
         const VideoSignal s = SignalFor(c.input, c.standard, {});
@@ -131,7 +134,8 @@ TEST(Settings, NumbersAreDecimalOr0xHex) {
     ASSERT_EQ(video.size(), 1u);
     EXPECT_EQ(video[0].signal.width, 720);
     EXPECT_EQ(video[0].signal.height, 576);
-    for (const char* bad : {"640x 480@30", "+640x480@30", "640x+480@30", "-0x480@30", "64x48@+30", " 1:64x48@30x"}) {
+    for (const char* bad :
+         {"640x 480@30", "+640x480@30", "640x+480@30", "-0x480@30", "64x48@+30", " 1:64x48@30x"}) {
         EXPECT_FALSE(ParseVideo(bad, &video, &error)) << bad;
         EXPECT_TRUE(video.empty()) << bad;
     }
@@ -178,7 +182,8 @@ TEST(Settings, BoardsAudioTimestamp) {
 TEST(Settings, Faults) {
     std::vector<FaultRule> rules;
     std::string error;
-    ASSERT_TRUE(ParseFaults("ZorvCreateBoard=4, ZorvStartVideoChannel#3=-7,ZorvTerminate=0x80000000", &rules, &error));
+    ASSERT_TRUE(ParseFaults("ZorvCreateBoard=4, ZorvStartVideoChannel#3=-7,ZorvTerminate=0x80000000", &rules,
+                            &error));
     ASSERT_EQ(rules.size(), 3u);
     EXPECT_EQ(rules[0].operation, "ZorvCreateBoard");
     EXPECT_EQ(rules[0].nth, 0u);
@@ -186,8 +191,8 @@ TEST(Settings, Faults) {
     EXPECT_EQ(rules[1].nth, 3u);
     EXPECT_EQ(rules[1].status, -7);
     EXPECT_EQ(rules[2].status, INT32_MIN);
-    for (const char* bad : {"ZorvCreateBoard=0", "ZorvCreateBoard#x=1", "zorvcreateboard=1", "=1", "ZorvCreateBoard=",
-                            "ZorvCreateBoard#-1=1"}) {
+    for (const char* bad : {"ZorvCreateBoard=0", "ZorvCreateBoard#x=1", "zorvcreateboard=1", "=1",
+                            "ZorvCreateBoard=", "ZorvCreateBoard#-1=1"}) {
         EXPECT_FALSE(ParseFaults(bad, &rules, &error)) << bad;
         EXPECT_TRUE(rules.empty()) << bad;
     }
@@ -212,7 +217,8 @@ TEST(SurfaceLayout, PitchesAndSizes) {
     };
     for (const Case& c : cases) {
         PlaneLayout got;
-        const std::string id = std::to_string(c.format) + ":" + std::to_string(c.w) + "x" + std::to_string(c.h);
+        const std::string id =
+            std::to_string(c.format) + ":" + std::to_string(c.w) + "x" + std::to_string(c.h);
         EXPECT_EQ(RawLayout(c.format, c.w, c.h, &got), c.ok) << id;
         for (int i = 0; i < 3 && c.ok; ++i) {
             EXPECT_EQ(got.pitches[i], c.expected.pitches[i]) << id << " plane " << i;

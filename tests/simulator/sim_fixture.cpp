@@ -7,7 +7,7 @@
 namespace simtest {
 
 const char* const kSettingNames[6] = {"ZORV_SIM_BOARDS", "ZORV_SIM_VIDEO", "ZORV_SIM_AUDIO",
-                                      "ZORV_SIM_FAIL", "ZORV_SIM_TRACE", "ZORV_SIM_TIMESTAMP"};
+                                      "ZORV_SIM_FAIL",   "ZORV_SIM_TRACE", "ZORV_SIM_TIMESTAMP"};
 
 void SimTest::SetUp() {
     // Load an empty configuration first, so counts of an earlier case's
@@ -35,7 +35,8 @@ void SimTest::TearDown() {
 void SimTest::Settings(const std::map<std::string, std::string>& values) {
     for (const char* name : kSettingNames) SetEnvironmentVariableA(name, nullptr);
     SetEnvironmentVariableA("ZORV_SIM_TRACE", tracePath_.c_str());
-    for (const auto& entry : values) SetEnvironmentVariableA(("ZORV_SIM_" + entry.first).c_str(), entry.second.c_str());
+    for (const auto& entry : values)
+        SetEnvironmentVariableA(("ZORV_SIM_" + entry.first).c_str(), entry.second.c_str());
 }
 
 void SimTest::Init() {

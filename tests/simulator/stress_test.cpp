@@ -47,13 +47,12 @@ struct StressCase {
     int cycles;
     bool audio;
     bool stopBeforeDelete;
-    int sleepMs;         // inside the callback
-    int maxRunMicros;    // how long a channel runs before stop (random up to this)
+    int sleepMs;       // inside the callback
+    int maxRunMicros;  // how long a channel runs before stop (random up to this)
 };
 
 // ctest names the case by its id.
 void PrintTo(const StressCase& c, std::ostream* os) { *os << c.id; }
-
 
 class StopDelete : public Stress, public ::testing::WithParamInterface<StressCase> {};
 
@@ -80,8 +79,11 @@ TEST_P(StopDelete, NoCallbackAfterDeleteReturned) {
             ASSERT_EQ(ZorvStartVideoChannel(channel), 0);
         }
         const int runMicros = int(random() % unsigned(sc.maxRunMicros + 1));
-        if (runMicros >= 1000) Sleep(DWORD(runMicros / 1000));
-        else for (volatile int spin = 0; spin < runMicros * 100; ++spin) {}
+        if (runMicros >= 1000)
+            Sleep(DWORD(runMicros / 1000));
+        else
+            for (volatile int spin = 0; spin < runMicros * 100; ++spin) {
+            }
         if (sc.stopBeforeDelete) {
             ASSERT_EQ(sc.audio ? ZorvStopAudioChannel(channel) : ZorvStopVideoChannel(channel), 0);
         }
@@ -100,15 +102,16 @@ TEST_P(StopDelete, NoCallbackAfterDeleteReturned) {
     Term();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cycles, StopDelete,
-    // Under Wine a thread costs about 12 ms to create and join, which bounds
-    // the cycle counts; the run times straddle the first delivery (1 ms).
-    ::testing::Values(StressCase{"video_stop_delete", 1500, false, true, 0, 8000},
-                      StressCase{"video_delete_running", 600, false, false, 0, 8000},
-                      StressCase{"video_slow_callback", 200, false, true, 2, 8000},
-                      StressCase{"audio_stop_delete", 1000, true, true, 0, 8000}),
-    [](const ::testing::TestParamInfo<StressCase>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Cycles, StopDelete,
+                         // Under Wine a thread costs about 12 ms to create and join, which bounds
+                         // the cycle counts; the run times straddle the first delivery (1 ms).
+                         ::testing::Values(StressCase{"video_stop_delete", 1500, false, true, 0, 8000},
+                                           StressCase{"video_delete_running", 600, false, false, 0, 8000},
+                                           StressCase{"video_slow_callback", 200, false, true, 2, 8000},
+                                           StressCase{"audio_stop_delete", 1000, true, true, 0, 8000}),
+                         [](const ::testing::TestParamInfo<StressCase>& info) {
+                             return std::string(info.param.id);
+                         });
 
 // Control calls from the channel's own callback would have to join the
 // thread they run on, or wait for a lock a concurrent stop holds while it

@@ -119,7 +119,9 @@ TEST_F(TraceFormat, LinesFromManyThreadsStayWhole) {
     std::vector<ZORV_CHANNEL> channels(4);
     for (ZORV_CHANNEL& c : channels) ASSERT_EQ(ZorvCreateVideoChannel(board, 0, 0, 0, -1, &c), 0);
     // Each callback asks for a description: trace lines from four threads at once.
-    struct Ctx { std::atomic<int> n{0}; } ctx;
+    struct Ctx {
+        std::atomic<int> n{0};
+    } ctx;
     auto callback = [](ZORV_VIDEO_CALLBACK_INFO* info) {
         ZORV_STATUS_DESCRIPTION(123456789);
         static_cast<Ctx*>(info->context)->n.fetch_add(1);
@@ -183,7 +185,8 @@ TEST_F(Faults, EveryCallOrTheNthCall) {
         if (line.size() > 11 && line.compare(line.size() - 11, 11, " [injected]") == 0) injected.insert(line);
     EXPECT_EQ(injected.size(), 3u);  // two GetBoardType lines are identical
     EXPECT_TRUE(injected.count("ZorvCreateBoard(0) = 300 -> 0 [injected]"));
-    EXPECT_TRUE(injected.count("ZorvStartVideoChannel(" + LastOutputOf("ZorvCreateVideoChannel") + ") = -1 [injected]"));
+    EXPECT_TRUE(injected.count("ZorvStartVideoChannel(" + LastOutputOf("ZorvCreateVideoChannel") +
+                               ") = -1 [injected]"));
 }
 
 TEST_F(Faults, InjectedDeleteKeepsTheObject) {
@@ -206,7 +209,8 @@ TEST_F(Faults, InitializeCanFailAndCountsPersistAcrossPairs) {
     // pair's ZorvCreateBoard is the second call.
     Settings({{"FAIL", "ZorvInitialize#1=5,ZorvCreateBoard#2=6"}});
     EXPECT_EQ(ZorvInitialize(), 5);
-    EXPECT_EQ(ZorvCreateBoard(0, nullptr), ZORV_STATUS_NOT_INITIALIZED) << "the failed initialise counts nothing";
+    EXPECT_EQ(ZorvCreateBoard(0, nullptr), ZORV_STATUS_NOT_INITIALIZED)
+        << "the failed initialise counts nothing";
     EXPECT_EQ(ZorvTerminate(), ZORV_STATUS_SUCCESS) << "closes the failed initialise's pair";
     Init();
     ZORV_BOARD board = nullptr;
@@ -252,7 +256,8 @@ TEST(StatusText, EveryStatusHasAStaticText) {
     const char* generic = ZORV_STATUS_DESCRIPTION(14);
     ASSERT_NE(generic, nullptr);
     EXPECT_EQ(texts.count(generic), 0u);
-    for (ZORV_STATUS s : {-1, 300, INT32_MIN, INT32_MAX}) EXPECT_STREQ(ZORV_STATUS_DESCRIPTION(s), generic) << s;
+    for (ZORV_STATUS s : {-1, 300, INT32_MIN, INT32_MAX})
+        EXPECT_STREQ(ZORV_STATUS_DESCRIPTION(s), generic) << s;
 }
 
 // ---- JPEG snapshots: argument checks before any file is touched
@@ -297,8 +302,11 @@ TEST_F(Jpeg, BadArgumentsWriteNoFile) {
         {"quality_negative", path.c_str(), good, false, -75, ZORV_STATUS_INVALID_QUALITY},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ZorvSaveSurfaceToJpegFile(c.path, c.nullSurface ? nullptr : &c.surface, c.quality), c.expected) << c.id;
-        EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << c.id << ": a file was written";
+        EXPECT_EQ(ZorvSaveSurfaceToJpegFile(c.path, c.nullSurface ? nullptr : &c.surface, c.quality),
+                  c.expected)
+            << c.id;
+        EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES)
+            << c.id << ": a file was written";
     }
     // The good surface is written by the JPEG writer.
     ASSERT_EQ(ZorvSaveSurfaceToJpegFile(path.c_str(), &good, 75), 0);

@@ -17,8 +17,9 @@ protected:
                                      ZORV_RESOLUTION* resolution = nullptr, ZORV_STATUS* created = nullptr) {
         ZORV_BOARD board = OpenBoard();
         ZORV_CHANNEL channel = nullptr;
-        const ZORV_STATUS status = sd ? ZorvCreateSdVideoChannel(board, input, standard, 0, 0, format, &channel)
-                                      : ZorvCreateVideoChannel(board, input, 0, 0, format, &channel);
+        const ZORV_STATUS status =
+            sd ? ZorvCreateSdVideoChannel(board, input, standard, 0, 0, format, &channel)
+               : ZorvCreateVideoChannel(board, input, 0, 0, format, &channel);
         ZorvDeleteBoard(board);
         if (created) *created = status;
         if (status != 0) return {};
@@ -60,10 +61,14 @@ std::string CompareWithPattern(const SurfaceCopy& copy, uint32_t frame) {
             } else {
                 const size_t i = size_t(y) * w + x;
                 Y = copy.planes[0][2 * i];
-                if (i % 2 == 0) { U = copy.planes[0][2 * i + 1]; checkU = true; }
+                if (i % 2 == 0) {
+                    U = copy.planes[0][2 * i + 1];
+                    checkU = true;
+                }
                 // V of a pair belongs to the pair's first pixel.
                 if (i % 2 == 1) {
-                    const zorv::pattern::Yuv first = zorv::pattern::Pixel(w, h, int((i - 1) % w), int((i - 1) / w), frame);
+                    const zorv::pattern::Yuv first =
+                        zorv::pattern::Pixel(w, h, int((i - 1) % w), int((i - 1) / w), frame);
                     if (copy.planes[0][2 * i + 1] != first.v)
                         return "V at " + std::to_string(x) + "," + std::to_string(y);
                 }
@@ -78,7 +83,7 @@ std::string CompareWithPattern(const SurfaceCopy& copy, uint32_t frame) {
 
 struct LayoutCase {
     const char* id;
-    const char* video;   // ZORV_SIM_VIDEO, nullptr for the defaults
+    const char* video;  // ZORV_SIM_VIDEO, nullptr for the defaults
     bool sd;
     int32_t input, standard, format;
     int width, height;
@@ -90,13 +95,14 @@ struct LayoutCase {
 // ctest names the case by its id.
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.id; }
 
-
 class Layout : public Video, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(Layout, SurfacesHaveTheLayoutAndThePattern) {
     const LayoutCase& c = GetParam();
-    if (c.video) Settings({{"VIDEO", c.video}});
-    else Settings({});
+    if (c.video)
+        Settings({{"VIDEO", c.video}});
+    else
+        Settings({});
     Init();
     ZORV_RESOLUTION resolution = {-1, -1};
     const std::vector<SurfaceCopy> copies = Capture(c.sd, c.input, c.standard, c.format, 3, &resolution);
@@ -127,29 +133,123 @@ constexpr int kY12 = ZORV_FORMAT_YV12;
 INSTANTIATE_TEST_SUITE_P(
     Signals, Layout,
     ::testing::Values(
-        LayoutCase{"hdmi_default", nullptr, false, 0, 0, -1, 1920, 1080, 0, {3840, 0, 0}, {3840 * 1080, 0, 0}},
-        LayoutCase{"dvid_default", nullptr, false, 1, 0, -1, 1280, 720, kY12, {1280, 640, 640}, {1280 * 720, 640 * 360, 640 * 360}},
+        LayoutCase{
+            "hdmi_default", nullptr, false, 0, 0, -1, 1920, 1080, 0, {3840, 0, 0}, {3840 * 1080, 0, 0}},
+        LayoutCase{"dvid_default",
+                   nullptr,
+                   false,
+                   1,
+                   0,
+                   -1,
+                   1280,
+                   720,
+                   kY12,
+                   {1280, 640, 640},
+                   {1280 * 720, 640 * 360, 640 * 360}},
         LayoutCase{"ypbpr_default", nullptr, false, 2, 0, -1, 1280, 720, 0, {2560, 0, 0}, {2560 * 720, 0, 0}},
         LayoutCase{"dvia_default", nullptr, false, 3, 0, -1, 1024, 768, 0, {2048, 0, 0}, {2048 * 768, 0, 0}},
-        LayoutCase{"hdsdi_default", nullptr, false, 4, 0, -1, 1920, 1080, 0, {3840, 0, 0}, {3840 * 1080, 0, 0}},
-        LayoutCase{"composite_pal", nullptr, true, 5, 0x10, -1, 720, 576, 0, {1440, 0, 0}, {1440 * 576, 0, 0}},
+        LayoutCase{
+            "hdsdi_default", nullptr, false, 4, 0, -1, 1920, 1080, 0, {3840, 0, 0}, {3840 * 1080, 0, 0}},
+        LayoutCase{
+            "composite_pal", nullptr, true, 5, 0x10, -1, 720, 576, 0, {1440, 0, 0}, {1440 * 576, 0, 0}},
         LayoutCase{"svideo_none", nullptr, true, 6, 0, -1, 720, 576, 0, {1440, 0, 0}, {1440 * 576, 0, 0}},
         LayoutCase{"composite_ntsc", nullptr, true, 5, 1, -1, 720, 480, 0, {1440, 0, 0}, {1440 * 480, 0, 0}},
-        LayoutCase{"svideo_ntsc_j_as_yv12", nullptr, true, 6, 2, kY12, 720, 480, kY12, {720, 368, 368}, {720 * 480, 368 * 240, 368 * 240}},
-        LayoutCase{"hdmi_as_yv12", nullptr, false, 0, 0, kY12, 1920, 1080, kY12, {1920, 960, 960}, {1920 * 1080, 960 * 540, 960 * 540}},
+        LayoutCase{"svideo_ntsc_j_as_yv12",
+                   nullptr,
+                   true,
+                   6,
+                   2,
+                   kY12,
+                   720,
+                   480,
+                   kY12,
+                   {720, 368, 368},
+                   {720 * 480, 368 * 240, 368 * 240}},
+        LayoutCase{"hdmi_as_yv12",
+                   nullptr,
+                   false,
+                   0,
+                   0,
+                   kY12,
+                   1920,
+                   1080,
+                   kY12,
+                   {1920, 960, 960},
+                   {1920 * 1080, 960 * 540, 960 * 540}},
         LayoutCase{"dvid_as_yuyv", nullptr, false, 1, 0, 0, 1280, 720, 0, {2560, 0, 0}, {2560 * 720, 0, 0}},
         LayoutCase{"odd_yuyv", "33x17@200", false, 0, 0, -1, 33, 17, 0, {66, 0, 0}, {66 * 17, 0, 0}},
-        LayoutCase{"padded_yv12", "34x19@200/yv12", false, 3, 0, -1, 34, 19, kY12, {48, 32, 32}, {48 * 19, 32 * 10, 32 * 10}},
-        LayoutCase{"yv12_chroma_exact_16", "32x8@200/yv12", false, 3, 0, -1, 32, 8, kY12, {32, 16, 16}, {256, 64, 64}},
+        LayoutCase{"padded_yv12",
+                   "34x19@200/yv12",
+                   false,
+                   3,
+                   0,
+                   -1,
+                   34,
+                   19,
+                   kY12,
+                   {48, 32, 32},
+                   {48 * 19, 32 * 10, 32 * 10}},
+        LayoutCase{"yv12_chroma_exact_16",
+                   "32x8@200/yv12",
+                   false,
+                   3,
+                   0,
+                   -1,
+                   32,
+                   8,
+                   kY12,
+                   {32, 16, 16},
+                   {256, 64, 64}},
         LayoutCase{"tiny", "2x2@200/yv12", false, 0, 0, -1, 2, 2, kY12, {16, 16, 16}, {32, 16, 16}},
         LayoutCase{"zero_sized", "0x0@200", false, 0, 0, -1, 0, 0, 0, {0, 0, 0}, {0, 0, 0}},
         LayoutCase{"zero_sized_yv12", "0x0@200/yv12", false, 0, 0, -1, 0, 0, kY12, {0, 0, 0}, {0, 0, 0}},
-        LayoutCase{"unknown_format_code", "64x48@200/7", false, 2, 0, -1, 64, 48, 7, {128, 0, 0}, {128 * 48, 0, 0}},
-        LayoutCase{"unknown_code_asked_yuyv", "64x48@200/7", false, 2, 0, 0, 64, 48, 0, {128, 0, 0}, {128 * 48, 0, 0}},
-        LayoutCase{"per_input_wins", "100x50@200/yv12,1:70x40@200", false, 1, 0, -1, 70, 40, 0, {140, 0, 0}, {140 * 40, 0, 0}},
-        LayoutCase{"every_input", "100x50@200/yv12,1:70x40@200", false, 4, 0, -1, 100, 50, kY12, {112, 64, 64}, {112 * 50, 64 * 25, 64 * 25}},
+        LayoutCase{
+            "unknown_format_code", "64x48@200/7", false, 2, 0, -1, 64, 48, 7, {128, 0, 0}, {128 * 48, 0, 0}},
+        LayoutCase{"unknown_code_asked_yuyv",
+                   "64x48@200/7",
+                   false,
+                   2,
+                   0,
+                   0,
+                   64,
+                   48,
+                   0,
+                   {128, 0, 0},
+                   {128 * 48, 0, 0}},
+        LayoutCase{"per_input_wins",
+                   "100x50@200/yv12,1:70x40@200",
+                   false,
+                   1,
+                   0,
+                   -1,
+                   70,
+                   40,
+                   0,
+                   {140, 0, 0},
+                   {140 * 40, 0, 0}},
+        LayoutCase{"every_input",
+                   "100x50@200/yv12,1:70x40@200",
+                   false,
+                   4,
+                   0,
+                   -1,
+                   100,
+                   50,
+                   kY12,
+                   {112, 64, 64},
+                   {112 * 50, 64 * 25, 64 * 25}},
         LayoutCase{"sd_override", "5:64x32@200", true, 5, 1, -1, 64, 32, 0, {128, 0, 0}, {128 * 32, 0, 0}},
-        LayoutCase{"bad_setting_falls_back", "1920x1080", false, 1, 0, -1, 1280, 720, kY12, {1280, 640, 640}, {1280 * 720, 640 * 360, 640 * 360}}),
+        LayoutCase{"bad_setting_falls_back",
+                   "1920x1080",
+                   false,
+                   1,
+                   0,
+                   -1,
+                   1280,
+                   720,
+                   kY12,
+                   {1280, 640, 640},
+                   {1280 * 720, 640 * 360, 640 * 360}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.id); });
 
 TEST_F(Video, OddWidthYv12IsRefused) {
@@ -214,8 +314,7 @@ TEST_F(Video, FractionalRateTimestamps) {
     Init();
     const std::vector<SurfaceCopy> copies = Capture(true, 5, 1, -1, 4);
     ASSERT_EQ(copies.size(), 4u);
-    for (size_t n = 0; n < 4; ++n)
-        EXPECT_EQ(copies[n].surface.timestamp, n * 1000000000ull / 2997ull) << n;
+    for (size_t n = 0; n < 4; ++n) EXPECT_EQ(copies[n].surface.timestamp, n * 1000000000ull / 2997ull) << n;
     Term();
 }
 
@@ -241,7 +340,8 @@ TEST_F(Video, PacedAtTheFrameRate) {
     ASSERT_EQ(ZorvDeleteVideoChannel(channel), 0);
     const std::vector<std::string> lines = TraceLinesFrom(before);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(" = 0 [delivered " + std::to_string(sink.Count()) + "]"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" = 0 [delivered " + std::to_string(sink.Count()) + "]"), std::string::npos)
+        << lines[0];
     ZorvDeleteBoard(board);
     Term();
 }
@@ -270,21 +370,45 @@ TEST_F(Video, CompressionParametersAreValidated) {
         ZORV_STATUS expected;
     } cases[] = {
         {"tool_record", [](ZORV_COMPRESSION_PARAMETERS*) {}, 0},
-        {"vbr_baseline_level_40", [](ZORV_COMPRESSION_PARAMETERS* p) { p->rateControl = 1; p->profile = 0; p->level = 40; }, 0},
-        {"limits", [](ZORV_COMPRESSION_PARAMETERS* p) { p->bitrate = 240000; p->idrInterval = 3600; p->level = 52; }, 0},
-        {"low_limits", [](ZORV_COMPRESSION_PARAMETERS* p) { p->bitrate = 1; p->idrInterval = 1; p->level = 10; }, 0},
-        {"rate_control_2", [](ZORV_COMPRESSION_PARAMETERS* p) { p->rateControl = 2; }, ZORV_STATUS_INVALID_PARAMETER},
+        {"vbr_baseline_level_40",
+         [](ZORV_COMPRESSION_PARAMETERS* p) {
+             p->rateControl = 1;
+             p->profile = 0;
+             p->level = 40;
+         },
+         0},
+        {"limits",
+         [](ZORV_COMPRESSION_PARAMETERS* p) {
+             p->bitrate = 240000;
+             p->idrInterval = 3600;
+             p->level = 52;
+         },
+         0},
+        {"low_limits",
+         [](ZORV_COMPRESSION_PARAMETERS* p) {
+             p->bitrate = 1;
+             p->idrInterval = 1;
+             p->level = 10;
+         },
+         0},
+        {"rate_control_2", [](ZORV_COMPRESSION_PARAMETERS* p) { p->rateControl = 2; },
+         ZORV_STATUS_INVALID_PARAMETER},
         {"profile_2", [](ZORV_COMPRESSION_PARAMETERS* p) { p->profile = 2; }, ZORV_STATUS_INVALID_PARAMETER},
-        {"profile_negative", [](ZORV_COMPRESSION_PARAMETERS* p) { p->profile = -1; }, ZORV_STATUS_INVALID_PARAMETER},
+        {"profile_negative", [](ZORV_COMPRESSION_PARAMETERS* p) { p->profile = -1; },
+         ZORV_STATUS_INVALID_PARAMETER},
         {"level_9", [](ZORV_COMPRESSION_PARAMETERS* p) { p->level = 9; }, ZORV_STATUS_INVALID_PARAMETER},
         {"level_14", [](ZORV_COMPRESSION_PARAMETERS* p) { p->level = 14; }, ZORV_STATUS_INVALID_PARAMETER},
         {"level_53", [](ZORV_COMPRESSION_PARAMETERS* p) { p->level = 53; }, ZORV_STATUS_INVALID_PARAMETER},
         {"bitrate_0", [](ZORV_COMPRESSION_PARAMETERS* p) { p->bitrate = 0; }, ZORV_STATUS_INVALID_PARAMETER},
-        {"bitrate_240001", [](ZORV_COMPRESSION_PARAMETERS* p) { p->bitrate = 240001; }, ZORV_STATUS_INVALID_PARAMETER},
+        {"bitrate_240001", [](ZORV_COMPRESSION_PARAMETERS* p) { p->bitrate = 240001; },
+         ZORV_STATUS_INVALID_PARAMETER},
         {"idr_0", [](ZORV_COMPRESSION_PARAMETERS* p) { p->idrInterval = 0; }, ZORV_STATUS_INVALID_PARAMETER},
-        {"idr_3601", [](ZORV_COMPRESSION_PARAMETERS* p) { p->idrInterval = 3601; }, ZORV_STATUS_INVALID_PARAMETER},
-        {"reserved_first", [](ZORV_COMPRESSION_PARAMETERS* p) { p->reserved[0] = 1; }, ZORV_STATUS_INVALID_PARAMETER},
-        {"reserved_last", [](ZORV_COMPRESSION_PARAMETERS* p) { p->reserved[43] = 0x80; }, ZORV_STATUS_INVALID_PARAMETER},
+        {"idr_3601", [](ZORV_COMPRESSION_PARAMETERS* p) { p->idrInterval = 3601; },
+         ZORV_STATUS_INVALID_PARAMETER},
+        {"reserved_first", [](ZORV_COMPRESSION_PARAMETERS* p) { p->reserved[0] = 1; },
+         ZORV_STATUS_INVALID_PARAMETER},
+        {"reserved_last", [](ZORV_COMPRESSION_PARAMETERS* p) { p->reserved[43] = 0x80; },
+         ZORV_STATUS_INVALID_PARAMETER},
     };
     for (const Case& c : cases) {
         ZORV_COMPRESSION_PARAMETERS p = ToolParameters();
@@ -293,12 +417,13 @@ TEST_F(Video, CompressionParametersAreValidated) {
     }
     ZORV_COMPRESSION_PARAMETERS p = ToolParameters();
     ASSERT_EQ(ZorvStartVideoChannel(channel), 0);
-    EXPECT_EQ(ZorvSetVideoChannelCompressionParameters(channel, &p), ZORV_STATUS_WRONG_STATE) << "while running";
+    EXPECT_EQ(ZorvSetVideoChannelCompressionParameters(channel, &p), ZORV_STATUS_WRONG_STATE)
+        << "while running";
     ASSERT_EQ(ZorvStopVideoChannel(channel), 0);
     EXPECT_EQ(ZorvSetVideoChannelCompressionParameters(channel, &p), 0) << "after stop";
     const std::vector<std::string> lines = TraceLines();
-    EXPECT_EQ(lines.back().substr(lines.back().find('(')), "(" + LastOutputOf("ZorvCreateVideoChannel") +
-                                                              ", 0, 1, 0, 6000, 50) = 0");
+    EXPECT_EQ(lines.back().substr(lines.back().find('(')),
+              "(" + LastOutputOf("ZorvCreateVideoChannel") + ", 0, 1, 0, 6000, 50) = 0");
     ASSERT_EQ(ZorvDeleteVideoChannel(channel), 0);
     ZorvDeleteBoard(board);
     Term();

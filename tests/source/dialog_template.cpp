@@ -57,13 +57,20 @@ std::string ClassOfOrdinal(WORD ordinal, const std::string& name) {
     for (const char* known : {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"})
         if (lstrcmpiA(name.c_str(), known) == 0) return known;
     switch (ordinal) {
-        case 0x80: return "Button";
-        case 0x81: return "Edit";
-        case 0x82: return "Static";
-        case 0x83: return "ListBox";
-        case 0x84: return "ScrollBar";
-        case 0x85: return "ComboBox";
-        default: return name;
+        case 0x80:
+            return "Button";
+        case 0x81:
+            return "Edit";
+        case 0x82:
+            return "Static";
+        case 0x83:
+            return "ListBox";
+        case 0x84:
+            return "ScrollBar";
+        case 0x85:
+            return "ComboBox";
+        default:
+            return name;
     }
 }
 

@@ -121,13 +121,10 @@ std::vector<std::pair<std::string, long>> ComboRows(HWND combo) {
 void ChooseRow(HWND dialog, int comboId, int row) {
     HWND combo = GetDlgItem(dialog, comboId);
     SendMessageA(combo, CB_SETCURSEL, row, 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
-void PostClick(HWND dialog, int buttonId) {
-    PostMessageA(GetDlgItem(dialog, buttonId), BM_CLICK, 0, 0);
-}
+void PostClick(HWND dialog, int buttonId) { PostMessageA(GetDlgItem(dialog, buttonId), BM_CLICK, 0, 0); }
 
 std::string MessageBoxText(HWND box) {
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

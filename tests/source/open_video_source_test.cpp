@@ -46,7 +46,10 @@ enum class Variant { Dialog, Document };
 
 // A window that owns the dialog variant's message boxes.
 struct OwnerWindow {
-    OwnerWindow() { hwnd = CreateWindowExA(0, "STATIC", "viewer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr); }
+    OwnerWindow() {
+        hwnd = CreateWindowExA(0, "STATIC", "viewer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    }
     ~OwnerWindow() { DestroyWindow(hwnd); }
     HWND hwnd;
 };
@@ -112,10 +115,12 @@ TEST_P(OpenEachInput, CreatesTheChannelReleasesTheBoardAndRegisters) {
     EXPECT_EQ(FindLine(trace, "ZorvCreateBoard(0) = 0 -> B2"), created - 1) << c.id << "\n" << Joined(trace);
     EXPECT_EQ(FindLine(trace, "ZorvDeleteBoard(B2) = 0"), created + 1) << c.id << "\n" << Joined(trace);
     EXPECT_EQ(FindLine(trace, "ZorvRegisterVideoChannelCallback(C1, set, set) = 0"), created + 2)
-        << c.id << "\n" << Joined(trace);
+        << c.id << "\n"
+        << Joined(trace);
     EXPECT_EQ(CountLines(trace, "ZorvDeleteBoard(B2)"), 1) << c.id;
     EXPECT_EQ(CountLines(trace, "ZorvCreateSdVideoChannel") + CountLines(trace, "ZorvCreateVideoChannel"), 1)
-        << c.id << "\n" << Joined(trace);
+        << c.id << "\n"
+        << Joined(trace);
     EXPECT_EQ(CountLines(trace, "ZorvStartVideoChannel"), 0) << c.id << ": the channel stays idle";
     EXPECT_EQ(CountLines(trace, "LEAK"), 0) << c.id << "\n" << Joined(trace);
     EXPECT_EQ(CountLines(trace, "MISUSE"), 0) << c.id << "\n" << Joined(trace);
@@ -150,8 +155,10 @@ TEST(OpenVideoSource, DocumentVariantReadsTheResolutionBeforeRegistering) {
     }
     auto trace = TraceLines();
     int released = FindLine(trace, "ZorvDeleteBoard(B2) = 0");
-    EXPECT_EQ(FindLine(trace, "ZorvGetVideoChannelResolution(C1) = 0 -> 1024x768"), released + 1) << Joined(trace);
-    EXPECT_EQ(FindLine(trace, "ZorvRegisterVideoChannelCallback(C1, set, set) = 0"), released + 2) << Joined(trace);
+    EXPECT_EQ(FindLine(trace, "ZorvGetVideoChannelResolution(C1) = 0 -> 1024x768"), released + 1)
+        << Joined(trace);
+    EXPECT_EQ(FindLine(trace, "ZorvRegisterVideoChannelCallback(C1, set, set) = 0"), released + 2)
+        << Joined(trace);
 }
 
 // ---- giving up ----
@@ -159,8 +166,8 @@ TEST(OpenVideoSource, DocumentVariantReadsTheResolutionBeforeRegistering) {
 struct FailureCase {
     const char* id;
     Variant variant;
-    const char* fail;        // ZORV_SIM_FAIL
-    int status;              // the injected status
+    const char* fail;  // ZORV_SIM_FAIL
+    int status;        // the injected status
     int inputRow, standardRow;
     const char* caption;
     bool boardCreated;
@@ -183,13 +190,16 @@ TEST_P(OpenFailure, ReportsTheStepReleasesEverythingAndGivesUp) {
         Viewer viewer;
         ModalScript script;
         script.Then("the source dialog", Choose(c.inputRow, c.standardRow));
-        script.Then("the message box", WhenVisible(c.caption, [&](HWND box) {
-            caption = zorvtest::WindowText(box);
-            text = zorvtest::MessageBoxText(box);
-            owner = GetWindow(box, GW_OWNER);
-            okOnly = GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL);
-            PostClick(box, IDOK);
-        }, "#32770"));
+        script.Then("the message box", WhenVisible(
+                                           c.caption,
+                                           [&](HWND box) {
+                                               caption = zorvtest::WindowText(box);
+                                               text = zorvtest::MessageBoxText(box);
+                                               owner = GetWindow(box, GW_OWNER);
+                                               okOnly = GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL);
+                                               PostClick(box, IDOK);
+                                           },
+                                           "#32770"));
         script.Start();
         bool opened = OpenVideoSource(&viewer.channel, MakeVariant(c.variant, viewer, ownerWindow.hwnd));
         EXPECT_EQ(script.Failure(), "") << c.id;
@@ -202,7 +212,8 @@ TEST_P(OpenFailure, ReportsTheStepReleasesEverythingAndGivesUp) {
     EXPECT_EQ(caption, c.caption) << c.id;
     EXPECT_EQ(owner, expectedOwner) << c.id;
     EXPECT_TRUE(okOnly) << c.id;
-    EXPECT_EQ(CountLines(trace, "ZorvDeleteBoard(B2)"), c.boardCreated ? 1 : 0) << c.id << "\n" << Joined(trace);
+    EXPECT_EQ(CountLines(trace, "ZorvDeleteBoard(B2)"), c.boardCreated ? 1 : 0) << c.id << "\n"
+                                                                                << Joined(trace);
     if (c.channelCreated) {
         int stop = FindLine(trace, "ZorvStopVideoChannel(C1)");
         int del = FindLine(trace, "ZorvDeleteVideoChannel(C1)");
@@ -243,9 +254,8 @@ TEST(OpenVideoSource, CancelShowsNoMessageAndOpensNothing) {
     {
         Viewer viewer;
         ModalScript script;
-        script.Then("the source dialog", WhenVisible("Select a Video Source", [](HWND dlg) {
-            PostClick(dlg, IDCANCEL);
-        }));
+        script.Then("the source dialog",
+                    WhenVisible("Select a Video Source", [](HWND dlg) { PostClick(dlg, IDCANCEL); }));
         script.Start();
         EXPECT_FALSE(OpenVideoSource(&viewer.channel, MakeVariant(Variant::Dialog, viewer, nullptr)));
         EXPECT_EQ(script.Failure(), "");

@@ -30,8 +30,8 @@ DWORD RunCaseInChild() {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &startup, &process);
+    BOOL started =
+        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableA(kChildMarker, nullptr);
     if (!started) return 0xFFFFFFFF;
     WaitForSingleObject(process.hProcess, INFINITE);

@@ -22,11 +22,10 @@ namespace {
 const char kCaption[] = "Select a Video Source";
 using Rows = std::vector<std::pair<std::string, long>>;
 
-const Rows kInputRows = {{"HDMI", 0},  {"DVI-D", 1},     {"YPbPr", 2},  {"DVI-A", 3},
+const Rows kInputRows = {{"HDMI", 0},   {"DVI-D", 1},     {"YPbPr", 2},  {"DVI-A", 3},
                          {"HD-SDI", 4}, {"COMPOSITE", 5}, {"S-VIDEO", 6}};
-const Rows kStandardRows = {{"NONE", 0},     {"NTSC-M", 1},   {"NTSC-J", 2},   {"PAL-B", 16},
-                            {"PAL-D", 32},   {"PAL-G", 64},   {"PAL-H", 128},  {"PAL-I", 256},
-                            {"PAL-M", 512},  {"PAL-N", 1024}};
+const Rows kStandardRows = {{"NONE", 0},   {"NTSC-M", 1},  {"NTSC-J", 2},  {"PAL-B", 16},  {"PAL-D", 32},
+                            {"PAL-G", 64}, {"PAL-H", 128}, {"PAL-I", 256}, {"PAL-M", 512}, {"PAL-N", 1024}};
 
 struct Results {
     INT_PTR modal;
@@ -62,7 +61,7 @@ class BoardRows : public ::testing::TestWithParam<BoardRowsCase> {};
 struct Placement {
     int id;
     const char* text;  // for the id -1 statics
-    RECT dlu;  // x, y, width, height
+    RECT dlu;          // x, y, width, height
     bool checkHeight;
 };
 const Placement kPlacements[] = {
@@ -120,32 +119,36 @@ TEST_P(BoardRows, ListsBoardsInputsAndStandards) {
     const BoardRowsCase& c = GetParam();
     ZORV_IN_OWN_PROCESS({{"BOARDS", c.boards}});
     ModalScript script;
-    script.Then("the dialog", WhenVisible(kCaption, [&](HWND dlg) {
-        Rows expected;
-        for (size_t i = 0; i < c.rows.size(); ++i) expected.emplace_back(c.rows[i], static_cast<long>(i));
-        EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_BOARD_COMBO)), expected) << c.id;
-        EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_INPUT_COMBO)), kInputRows) << c.id;
-        EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_STANDARD_COMBO)), kStandardRows) << c.id;
-        for (int id : {IDC_BOARD_COMBO, IDC_INPUT_COMBO, IDC_STANDARD_COMBO})
-            EXPECT_EQ(SendDlgItemMessageA(dlg, id, CB_GETCURSEL, 0, 0), 0) << c.id << " list " << id;
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_STANDARD_COMBO))) << c.id;
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_INPUT_COMBO))) << c.id;
-        EXPECT_EQ(LOWORD(SendMessageA(dlg, DM_GETDEFID, 0, 0)), IDOK) << c.id;
-        CheckTemplate(dlg);
-        // No board is open while the user chooses.
-        auto trace = TraceLines();
-        int opened = static_cast<int>(c.rows.size());
-        for (int i = 0; i < opened; ++i) {
-            std::string handle = "B" + std::to_string(i + 1);
-            EXPECT_EQ(CountLines(trace, "ZorvCreateBoard(" + std::to_string(i) + ") = 0 -> " + handle), 1)
-                << c.id << "\n" << Joined(trace);
-            EXPECT_EQ(CountLines(trace, "ZorvDeleteBoard(" + handle + ") = 0"), 1) << c.id << "\n" << Joined(trace);
-        }
-        EXPECT_EQ(CountLines(trace, "ZorvCreateBoard(" + std::to_string(opened) + ") = 4 -> 0"), 1)
-            << c.id << "\n" << Joined(trace);
-        EXPECT_EQ(CountLines(trace, "ZorvCreateBoard("), opened + 1) << c.id;
-        PostClick(dlg, IDCANCEL);
-    }));
+    script.Then(
+        "the dialog", WhenVisible(kCaption, [&](HWND dlg) {
+            Rows expected;
+            for (size_t i = 0; i < c.rows.size(); ++i) expected.emplace_back(c.rows[i], static_cast<long>(i));
+            EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_BOARD_COMBO)), expected) << c.id;
+            EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_INPUT_COMBO)), kInputRows) << c.id;
+            EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_STANDARD_COMBO)), kStandardRows) << c.id;
+            for (int id : {IDC_BOARD_COMBO, IDC_INPUT_COMBO, IDC_STANDARD_COMBO})
+                EXPECT_EQ(SendDlgItemMessageA(dlg, id, CB_GETCURSEL, 0, 0), 0) << c.id << " list " << id;
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_STANDARD_COMBO))) << c.id;
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_INPUT_COMBO))) << c.id;
+            EXPECT_EQ(LOWORD(SendMessageA(dlg, DM_GETDEFID, 0, 0)), IDOK) << c.id;
+            CheckTemplate(dlg);
+            // No board is open while the user chooses.
+            auto trace = TraceLines();
+            int opened = static_cast<int>(c.rows.size());
+            for (int i = 0; i < opened; ++i) {
+                std::string handle = "B" + std::to_string(i + 1);
+                EXPECT_EQ(CountLines(trace, "ZorvCreateBoard(" + std::to_string(i) + ") = 0 -> " + handle), 1)
+                    << c.id << "\n"
+                    << Joined(trace);
+                EXPECT_EQ(CountLines(trace, "ZorvDeleteBoard(" + handle + ") = 0"), 1) << c.id << "\n"
+                                                                                       << Joined(trace);
+            }
+            EXPECT_EQ(CountLines(trace, "ZorvCreateBoard(" + std::to_string(opened) + ") = 4 -> 0"), 1)
+                << c.id << "\n"
+                << Joined(trace);
+            EXPECT_EQ(CountLines(trace, "ZorvCreateBoard("), opened + 1) << c.id;
+            PostClick(dlg, IDCANCEL);
+        }));
     Results r = RunDialog(script);
     EXPECT_EQ(r.modal, IDCANCEL) << c.id;
     EXPECT_EQ(r.board, 0) << c.id;
@@ -161,7 +164,8 @@ TEST_P(BoardRows, ListsBoardsInputsAndStandards) {
 INSTANTIATE_TEST_SUITE_P(
     Source, BoardRows,
     ::testing::Values(
-        BoardRowsCase{"types_0_2_3", "0,2,3",
+        BoardRowsCase{"types_0_2_3",
+                      "0,2,3",
                       {"Board 0: Varnek Alpha", "Board 1: Varnek Gamma", "Board 2: Varnek Delta"}},
         BoardRowsCase{"type_1", "1", {"Board 0: Varnek Beta"}},
         BoardRowsCase{"type_7", "7", {"Board 0: Unknown Varnek board"}},
@@ -210,7 +214,8 @@ TEST(SourceSelection, Template103HoldsEveryControlAsDesigned) {
         EXPECT_EQ(item.style, want.style) << "item " << i << std::hex << " style 0x" << item.style;
         EXPECT_EQ(item.exStyle, 0u) << "item " << i;
         EXPECT_EQ((std::vector<int>{item.x, item.y, item.cx, item.cy}),
-                  (std::vector<int>{want.x, want.y, want.cx, want.cy})) << "item " << i;
+                  (std::vector<int>{want.x, want.y, want.cx, want.cy}))
+            << "item " << i;
     }
 }
 
@@ -237,42 +242,51 @@ TEST_P(NoBoard, ShowsTheMessageAndCancels) {
     const NoBoardCase& c = GetParam();
     ZORV_IN_OWN_PROCESS(c.settings);
     ModalScript script;
-    script.Then("the message box", WhenVisible("Error", [&](HWND box) {
-        EXPECT_EQ(zorvtest::MessageBoxText(box), "No Varnek Board detected in the system") << c.id;
-        EXPECT_NE(GetDlgItem(box, IDOK), nullptr) << c.id;
-        EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr) << c.id;
-        // Owned by the source dialog, which is never shown.
-        HWND dialog = zorvtest::FindThreadWindow(kCaption);
-        EXPECT_NE(dialog, nullptr) << c.id;
-        EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << c.id;
-        EXPECT_FALSE(IsWindowVisible(dialog)) << c.id;
-        PostClick(box, IDOK);
-    }, "#32770"));
+    script.Then("the message box",
+                WhenVisible(
+                    "Error",
+                    [&](HWND box) {
+                        EXPECT_EQ(zorvtest::MessageBoxText(box), "No Varnek Board detected in the system")
+                            << c.id;
+                        EXPECT_NE(GetDlgItem(box, IDOK), nullptr) << c.id;
+                        EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr) << c.id;
+                        // Owned by the source dialog, which is never shown.
+                        HWND dialog = zorvtest::FindThreadWindow(kCaption);
+                        EXPECT_NE(dialog, nullptr) << c.id;
+                        EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << c.id;
+                        EXPECT_FALSE(IsWindowVisible(dialog)) << c.id;
+                        PostClick(box, IDOK);
+                    },
+                    "#32770"));
     Results r = RunDialog(script);
     EXPECT_EQ(r.modal, IDCANCEL) << c.id;
     EXPECT_EQ(r.board, -1) << c.id;
     auto trace = TraceLines();
     EXPECT_EQ(CountLines(trace, "ZorvCreateBoard(1)"), 0) << c.id << "\n" << Joined(trace);
-    EXPECT_EQ(CountLines(trace, "ZorvDeleteBoard(B1) = 0"), c.boardsReleased) << c.id << "\n" << Joined(trace);
+    EXPECT_EQ(CountLines(trace, "ZorvDeleteBoard(B1) = 0"), c.boardsReleased) << c.id << "\n"
+                                                                              << Joined(trace);
     EXPECT_EQ(CountLines(trace, "LEAK"), 0) << Joined(trace);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Source, NoBoard,
-    ::testing::Values(NoBoardCase{"none", {{"BOARDS", "none"}}, 0},
-                      NoBoardCase{"type_query_fails_board_0",
-                                  {{"BOARDS", "0,1"}, {"FAIL", "ZorvGetBoardType#1=9"}}, 1}),
-    [](const ::testing::TestParamInfo<NoBoardCase>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Source, NoBoard,
+                         ::testing::Values(NoBoardCase{"none", {{"BOARDS", "none"}}, 0},
+                                           NoBoardCase{"type_query_fails_board_0",
+                                                       {{"BOARDS", "0,1"}, {"FAIL", "ZorvGetBoardType#1=9"}},
+                                                       1}),
+                         [](const ::testing::TestParamInfo<NoBoardCase>& info) {
+                             return std::string(info.param.id);
+                         });
 
 // ---- the type query of board 1 fails: board 0 stays listed ----
 
 TEST(SourceSelection, TypeQueryFailingForBoard1EndsTheListThere) {
     ZORV_IN_OWN_PROCESS({{"BOARDS", "0,1,2"}, {"FAIL", "ZorvGetBoardType#2=9"}});
     ModalScript script;
-    script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
-        EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_BOARD_COMBO)), (Rows{{"Board 0: Varnek Alpha", 0}}));
-        PostClick(dlg, IDOK);
-    }));
+    script.Then(
+        "the dialog", WhenVisible(kCaption, [](HWND dlg) {
+            EXPECT_EQ(ComboRows(GetDlgItem(dlg, IDC_BOARD_COMBO)), (Rows{{"Board 0: Varnek Alpha", 0}}));
+            PostClick(dlg, IDOK);
+        }));
     Results r = RunDialog(script);
     EXPECT_EQ(r.modal, IDOK);
     EXPECT_EQ(r.board, 0);
@@ -288,13 +302,13 @@ TEST(SourceSelection, CompositeThenPalMGivesBoardFiveAnd512) {
     ZORV_IN_OWN_PROCESS({{"BOARDS", "0,3"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
-        ChooseRow(dlg, IDC_BOARD_COMBO, 1);
-        ChooseRow(dlg, IDC_INPUT_COMBO, 5);  // COMPOSITE
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_STANDARD_COMBO)));
-        EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_STANDARD_COMBO, CB_GETCURSEL, 0, 0), 0);
-        ChooseRow(dlg, IDC_STANDARD_COMBO, 8);  // PAL-M
-        PostClick(dlg, IDOK);
-    }));
+                    ChooseRow(dlg, IDC_BOARD_COMBO, 1);
+                    ChooseRow(dlg, IDC_INPUT_COMBO, 5);  // COMPOSITE
+                    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_STANDARD_COMBO)));
+                    EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_STANDARD_COMBO, CB_GETCURSEL, 0, 0), 0);
+                    ChooseRow(dlg, IDC_STANDARD_COMBO, 8);  // PAL-M
+                    PostClick(dlg, IDOK);
+                }));
     Results r = RunDialog(script);
     EXPECT_EQ(r.modal, IDOK);
     EXPECT_EQ(r.board, 1);
@@ -306,15 +320,15 @@ TEST(SourceSelection, SVideoPalBThenHdmiResetsTheStandardToNone) {
     ZORV_IN_OWN_PROCESS({{"BOARDS", "0"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
-        HWND standard = GetDlgItem(dlg, IDC_STANDARD_COMBO);
-        ChooseRow(dlg, IDC_INPUT_COMBO, 6);  // S-VIDEO
-        EXPECT_TRUE(IsWindowEnabled(standard));
-        ChooseRow(dlg, IDC_STANDARD_COMBO, 3);  // PAL-B
-        ChooseRow(dlg, IDC_INPUT_COMBO, 0);  // HDMI
-        EXPECT_FALSE(IsWindowEnabled(standard));
-        EXPECT_EQ(SendMessageA(standard, CB_GETCURSEL, 0, 0), 0);
-        PostClick(dlg, IDOK);
-    }));
+                    HWND standard = GetDlgItem(dlg, IDC_STANDARD_COMBO);
+                    ChooseRow(dlg, IDC_INPUT_COMBO, 6);  // S-VIDEO
+                    EXPECT_TRUE(IsWindowEnabled(standard));
+                    ChooseRow(dlg, IDC_STANDARD_COMBO, 3);  // PAL-B
+                    ChooseRow(dlg, IDC_INPUT_COMBO, 0);     // HDMI
+                    EXPECT_FALSE(IsWindowEnabled(standard));
+                    EXPECT_EQ(SendMessageA(standard, CB_GETCURSEL, 0, 0), 0);
+                    PostClick(dlg, IDOK);
+                }));
     Results r = RunDialog(script);
     EXPECT_EQ(r.modal, IDOK);
     EXPECT_EQ(r.board, 0);
@@ -326,11 +340,11 @@ TEST(SourceSelection, CloseBoxCancelsAndLeavesTheResultsAtZero) {
     ZORV_IN_OWN_PROCESS({{"BOARDS", "0,1"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
-        ChooseRow(dlg, IDC_BOARD_COMBO, 1);
-        ChooseRow(dlg, IDC_INPUT_COMBO, 5);
-        ChooseRow(dlg, IDC_STANDARD_COMBO, 2);
-        PostMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
-    }));
+                    ChooseRow(dlg, IDC_BOARD_COMBO, 1);
+                    ChooseRow(dlg, IDC_INPUT_COMBO, 5);
+                    ChooseRow(dlg, IDC_STANDARD_COMBO, 2);
+                    PostMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+                }));
     Results r = RunDialog(script);
     EXPECT_EQ(r.modal, IDCANCEL);
     EXPECT_EQ(r.board, 0);

@@ -23,12 +23,9 @@ struct AudioCase {
 };
 
 const AudioCase kAudioCases[] = {
-    {"three bytes", 3, false, false, 640000, 3},
-    {"empty", 0, false, false, 0, 0},
-    {"negative size", -3, false, false, 0, 0},
-    {"null data", 3, true, false, 0, 0},
-    {"null context", 3, false, true, 0, 0},
-    {"2^63", 2, false, false, 0x8000000000000000ull, 2},
+    {"three bytes", 3, false, false, 640000, 3}, {"empty", 0, false, false, 0, 0},
+    {"negative size", -3, false, false, 0, 0},   {"null data", 3, true, false, 0, 0},
+    {"null context", 3, false, true, 0, 0},      {"2^63", 2, false, false, 0x8000000000000000ull, 2},
 };
 
 TEST(AudioToolCallback, LogsEveryFrameAndWritesItsBytes) {
@@ -48,9 +45,9 @@ TEST(AudioToolCallback, LogsEveryFrameAndWritesItsBytes) {
 
         const std::string data = Hex(info.frame.data);
         const std::string expected = std::string("Callback for audio channel 0012FF40\n") +
-            "  Frame data @ " + data + "\n" +
-            "        size = " + std::to_string(c.size) + "\n" +
-            "        timestamp = " + std::to_string(c.timestamp) + "\n\n";
+                                     "  Frame data @ " + data + "\n" +
+                                     "        size = " + std::to_string(c.size) + "\n" +
+                                     "        timestamp = " + std::to_string(c.timestamp) + "\n\n";
         EXPECT_EQ(expected, log) << c.id;
         EXPECT_EQ(std::string(kBytes, c.bytesWritten), stream.Contents()) << c.id;
     }

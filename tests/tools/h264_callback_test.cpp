@@ -16,7 +16,7 @@ using namespace callbacktest;
 struct H264Case {
     const char* id;
     int32_t format;
-    int32_t size;         // sizes[0]
+    int32_t size;  // sizes[0]
     bool nullPlane;
     bool nullContext;
     uint64_t timestamp;
@@ -58,12 +58,10 @@ TEST(H264ToolCallback, LogsEveryBlockAndWritesOnlyH264) {
         const std::string log = capture.Finish();
 
         const std::string plane = Hex(info.surface.planes[0]);
-        const std::string expected = std::string("Callback for Video channel 40000006\n") +
-            "  Surface data @ " + plane + "\n" +
-            "          size = " + std::to_string(c.size) + "\n" +
-            "          resolution = 1920x1080\n" +
-            "          pitch = 1920\n" +
-            "          timestamp = " + std::to_string(c.timestamp) + "\n" +
+        const std::string expected =
+            std::string("Callback for Video channel 40000006\n") + "  Surface data @ " + plane + "\n" +
+            "          size = " + std::to_string(c.size) + "\n" + "          resolution = 1920x1080\n" +
+            "          pitch = 1920\n" + "          timestamp = " + std::to_string(c.timestamp) + "\n" +
             "          format = " + c.formatLine + "\n\n";
         EXPECT_EQ(expected, log) << c.id;
         EXPECT_EQ(std::string(kBytes, c.bytesWritten), stream.Contents()) << c.id;

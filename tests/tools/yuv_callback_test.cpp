@@ -56,14 +56,17 @@ TEST_F(YuvToolCallback, PixelBufferFailureStaysInsideTheCallback) {
         const std::string log = capture.Finish();
         EXPECT_FALSE(escaped) << "format " << format;
         const std::string p = Hex(plane);
-        const std::string expected = format == ZORV_FORMAT_YUYV
-            ? "Callback for Video channel 40000006\n  Surface data @ " + p + "\n          size = 64\n"
-              "          resolution = 32768x32768\n          pitch = 16\n"
-              "          timestamp = 9223372036854775809\n          format = YUYV\n\n"
-            : "Callback for Video channel 40000006\n  Surface data @ " + p + ", " + p + ", " + p + "\n"
-              "          sizes = 64, 64, 64\n          resolution = 32768x32768\n"
-              "          pitches = 16, 16, 16\n          timestamp = 9223372036854775809\n"
-              "          format = YV12\n\n";
+        const std::string expected =
+            format == ZORV_FORMAT_YUYV
+                ? "Callback for Video channel 40000006\n  Surface data @ " + p +
+                      "\n          size = 64\n"
+                      "          resolution = 32768x32768\n          pitch = 16\n"
+                      "          timestamp = 9223372036854775809\n          format = YUYV\n\n"
+                : "Callback for Video channel 40000006\n  Surface data @ " + p + ", " + p + ", " + p +
+                      "\n"
+                      "          sizes = 64, 64, 64\n          resolution = 32768x32768\n"
+                      "          pitches = 16, 16, 16\n          timestamp = 9223372036854775809\n"
+                      "          format = YV12\n\n";
         EXPECT_EQ(expected, log) << "format " << format;
     }
 }

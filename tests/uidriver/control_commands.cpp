@@ -30,7 +30,8 @@ Reply ComboRows(const Args& args) {
 Reply ComboSel(const Args& args) {
     UIDRIVER_WINDOW_ARG(args, 0, combo);
     DWORD_PTR selection = 0;
-    if (!SendWithTimeout(combo, CB_GETCURSEL, 0, 0, &selection)) return Reply::Error("CB_GETCURSEL timed out");
+    if (!SendWithTimeout(combo, CB_GETCURSEL, 0, 0, &selection))
+        return Reply::Error("CB_GETCURSEL timed out");
     return Reply::Ok({Number(static_cast<LONG>(selection))});
 }
 
@@ -85,11 +86,13 @@ Reply MessageBoxCommand(const Args& args) {
     if (args.size() > 1) ParseInt(args[1], &timeout);
     std::wstring caption = Widen(args[0]);
     std::wstring image = args.size() > 2 ? Widen(args[2]) : std::wstring();
-    HWND box = WaitFor([&] {
-        for (HWND w : FindTopLevel(caption, L"#32770", image))
-            if (IsWindowVisible(w)) return w;
-        return HWND();
-    }, timeout);
+    HWND box = WaitFor(
+        [&] {
+            for (HWND w : FindTopLevel(caption, L"#32770", image))
+                if (IsWindowVisible(w)) return w;
+            return HWND();
+        },
+        timeout);
     if (!box) return Reply::Error("no message box: " + args[0]);
     std::vector<std::string> fields{HandleText(box), MessageBoxText(box)};
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -39,10 +39,10 @@ struct Command {
 };
 
 // Command groups, one per file.  Each returns its table.
-std::vector<Command> WindowCommands();      // window_commands.cpp
-std::vector<Command> ControlCommands();     // control_commands.cpp
-std::vector<Command> CaptureCommands();     // capture_commands.cpp
-std::vector<Command> DocviewCommands();     // docview_commands.cpp
+std::vector<Command> WindowCommands();   // window_commands.cpp
+std::vector<Command> ControlCommands();  // control_commands.cpp
+std::vector<Command> CaptureCommands();  // capture_commands.cpp
+std::vector<Command> DocviewCommands();  // docview_commands.cpp
 
 // ---- helpers shared by the command files (uidriver_util.cpp) ----
 
@@ -82,10 +82,10 @@ HWND WaitFor(F found, long long timeoutMs) {
 
 // Parses args[index] into `window` or returns the parse error from the
 // calling command function.
-#define UIDRIVER_WINDOW_ARG(args, index, window)                                    \
-    HWND window = nullptr;                                                          \
-    {                                                                               \
-        std::string parseError_;                                                    \
+#define UIDRIVER_WINDOW_ARG(args, index, window)                                                \
+    HWND window = nullptr;                                                                      \
+    {                                                                                           \
+        std::string parseError_;                                                                \
         if (!ParseWindow(args[index], &window, &parseError_)) return Reply::Error(parseError_); \
     }
 

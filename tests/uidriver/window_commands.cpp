@@ -20,10 +20,12 @@ std::wstring OptionalArg(const Args& args, size_t index) {
 Reply Find(const Args& args) {
     std::wstring caption = Widen(args[0]);
     std::wstring className = OptionalArg(args, 2), image = OptionalArg(args, 3);
-    HWND window = WaitFor([&] {
-        auto all = FindTopLevel(caption, className, image);
-        return all.empty() ? HWND() : all.front();
-    }, TimeoutArg(args, 1, 0));
+    HWND window = WaitFor(
+        [&] {
+            auto all = FindTopLevel(caption, className, image);
+            return all.empty() ? HWND() : all.front();
+        },
+        TimeoutArg(args, 1, 0));
     if (!window) return Reply::Error("no window: " + args[0]);
     return Reply::Ok({HandleText(window)});
 }
