@@ -12,23 +12,18 @@ import time
 
 from PIL import Image
 
-import viewer
-from viewer import ui
+import ui
+import viewers
 
 
 def main(path):
-    running = viewer.start({"BOARDS": "0,2", "VIDEO": "0:1280x720@30/yuyv"})
-    try:
-        with ui.Driver() as d:
-            main_dialog = viewer.go_live(d, 1280, 720)
-            time.sleep(0.5)
-            # The client area: without a window manager on Xvfb, X draws no title bar.
-            Image.fromarray(d.capture(main_dialog)).save(path)
-            d.press(main_dialog, viewer.IDOK)
-        running.wait(60)
-    finally:
-        if running.proc.poll() is None:
-            running.proc.kill()
+    with ui.Driver() as d, viewers.DialogViewer(d, {"BOARDS": "0,2", "VIDEO": "0:1280x720@30/yuyv"}) as viewer:
+        main_dialog = viewer.go_live(1280, 720)
+        time.sleep(0.5)
+        # The client area: without a window manager on Xvfb, X draws no title bar.
+        Image.fromarray(d.capture(main_dialog)).save(path)
+        d.press(main_dialog, viewers.IDOK)
+        viewer.wait(60)
     print("screenshot:", path)
 
 
