@@ -75,7 +75,8 @@ def test_stream_decodes_to_its_input(folder, case):
     failures = []
     cid, w, h, num, den, profile, level, idr, frames, expected_level = case
     stream_path = os.path.join(folder, cid + ".h264")
-    reference = open(os.path.join(folder, cid + ".yuv"), "rb").read()
+    with open(os.path.join(folder, cid + ".yuv"), "rb") as f:
+        reference = f.read()
     decoded = run(["ffmpeg", "-v", "error", "-i", stream_path, "-f", "rawvideo",
                    "-pix_fmt", "yuv420p", "-"]).stdout
 
@@ -102,7 +103,8 @@ def test_stream_decodes_to_its_input(folder, case):
     expected_frames = [(1, "I") if n % idr == 0 else (0, "P") for n in range(frames)]
     expect("key frames and picture types", frame_info, expected_frames)
 
-    access_units = nal_types_by_access_unit(open(stream_path, "rb").read())
+    with open(stream_path, "rb") as f:
+        access_units = nal_types_by_access_unit(f.read())
     expected_units = [[NAL_AUD, NAL_SPS, NAL_PPS, NAL_IDR] if n % idr == 0
                       else [NAL_AUD, NAL_SLICE] for n in range(frames)]
     expect("NAL units of the access units", access_units, expected_units)

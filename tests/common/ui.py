@@ -70,6 +70,8 @@ class Driver:
             except (OSError, subprocess.TimeoutExpired):
                 self.proc.kill()
                 self.proc.wait()
+        self.proc.stdin.close()
+        self.proc.stdout.close()
 
     def call(self, *fields):
         """Runs one command; returns its result fields, raises UiError on "error"."""

@@ -271,6 +271,8 @@ class Running:
                 self.program, timeout, bytes(self._out[-500:])))
         for reader in self._readers:
             reader.join(30)
+        self.proc.stdout.close()
+        self.proc.stderr.close()
         code = self.proc.returncode & 0xFF if self.proc.returncode >= 0 else self.proc.returncode
         trace = self.trace_file.read() if self.trace_file else None
         if self.own_trace:

@@ -154,15 +154,5 @@ FAILURES = [
 ]
 
 
-def test_console_program_importing_zorv():
-    tooltest.check_console_program(PROGRAM)
-
-
-@pytest.mark.parametrize("op, status, ops, file_exists", FAILURES)
-def test_injected_failure(output, driver, op, status, ops, file_exists):
-    tooltest.check_failing_tool(PROGRAM, output, tooltest.H264_FORMATS, op, status, ops, file_exists,
-                                driver.describe(status), "failure of %s=%d" % (op, status))
-
-
-def test_no_board(output, driver):
-    tooltest.check_tool_without_board(PROGRAM, output, tooltest.H264_FORMATS, driver.describe(4), "no board")
+test_console_program, test_injected_failure, test_no_board = tooltest.file_tool_tests(
+    PROGRAM, tooltest.H264_FORMATS, FAILURES)

@@ -12,6 +12,8 @@ import shutil
 import struct
 import subprocess
 
+import pytest
+
 import zorvtest
 
 PROMPT = "\nPress Enter to Continue...\n"
@@ -186,3 +188,23 @@ def check_tool_without_board(program, output, formats, description, what):
                                   "ZORV_STATUS_DESCRIPTION"], "%s: %r" % (what, result.trace.ops())
     result.trace.assert_balanced(what)
     assert not os.path.exists(output), "%s: a file was created" % what
+
+
+def file_tool_tests(program, formats, failures):
+    """The tests every file-writing tool shares, for its test module to take as its own:
+    test_console_program, test_injected_failure (one case a row of `failures`: the op that
+    fails, its status, the calls expected in order, whether the output file exists after)
+    and test_no_board.  They use the module's `output` file and the UI driver, which asks
+    the library for its status texts."""
+    def test_console_program():
+        check_console_program(program)
+
+    @pytest.mark.parametrize("op, status, ops, file_exists", failures)
+    def test_injected_failure(output, driver, op, status, ops, file_exists):
+        check_failing_tool(program, output, formats, op, status, ops, file_exists, driver.describe(status),
+                           "failure of %s=%d" % (op, status))
+
+    def test_no_board(output, driver):
+        check_tool_without_board(program, output, formats, driver.describe(4), "no board")
+
+    return test_console_program, test_injected_failure, test_no_board
