@@ -59,13 +59,7 @@ def check_call_sequence(trace, delivered, context, what):
         ("ZorvDeleteAudioChannel", ["C1"], None),
         ("ZorvTerminate", [], None),
     ]
-    actual = [(c.op, c.args, c.out) for c in trace.calls]
-    assert actual == expected, "%s: calls\n%s" % (what, "\n".join(c.line for c in trace.calls))
-    assert all(c.status == 0 for c in trace.calls), "%s: a call failed" % what
-    note = "delivered %d" % delivered
-    assert note in trace.first("ZorvDeleteAudioChannel").notes, "%s: %d blocks but %r" % (
-        what, delivered, trace.first("ZorvDeleteAudioChannel").line)
-    trace.assert_balanced(what)
+    tooltest.check_calls(trace, expected, delivered, what)
 
 
 def tone(count):

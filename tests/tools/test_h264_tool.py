@@ -57,12 +57,7 @@ def check_call_sequence(trace, delivered, what, context="set"):
         ("ZorvDeleteVideoChannel", ["C1"], None),
         ("ZorvTerminate", [], None),
     ]
-    actual = [(c.op, c.args, c.out) for c in trace.calls]
-    assert actual == expected, "%s: calls\n%s\nexpected\n%s" % (what, "\n".join(c.line for c in trace.calls), expected)
-    assert all(c.status == 0 for c in trace.calls), "%s: a call failed: %r" % (what, trace.calls)
-    assert "delivered %d" % delivered in trace.first("ZorvDeleteVideoChannel").notes, \
-        "%s: %d blocks but %r" % (what, delivered, trace.first("ZorvDeleteVideoChannel").line)
-    trace.assert_balanced(what)
+    tooltest.check_calls(trace, expected, delivered, what)
 
 
 def decoded_md5s(path):

@@ -162,12 +162,7 @@ def check_call_sequence(trace, width, height, delivered, what):
         ("ZorvDeleteVideoChannel", ["C1"], None),
         ("ZorvTerminate", [], None),
     ]
-    actual = [(c.op, c.args, c.out) for c in trace.calls]
-    assert actual == expected, "%s: calls\n%s" % (what, "\n".join(c.line for c in trace.calls))
-    assert all(c.status == 0 for c in trace.calls), "%s: a call failed" % what
-    assert "delivered %d" % delivered in trace.first("ZorvDeleteVideoChannel").notes, \
-        "%s: %d blocks, %r" % (what, delivered, trace.first("ZorvDeleteVideoChannel").line)
-    trace.assert_balanced(what)
+    tooltest.check_calls(trace, expected, delivered, what)
 
 
 def finish(running, what):

@@ -137,6 +137,19 @@ def remove_output(path):
         os.unlink(path)
 
 
+def check_calls(trace, expected, delivered, what):
+    """The run's calls are exactly `expected` ((op, args, out) each, in order), every one
+    succeeded, the channel's deletion notes the `delivered` blocks logged, and the trace is
+    balanced."""
+    actual = [(c.op, c.args, c.out) for c in trace.calls]
+    assert actual == expected, "%s: calls\n%s\nexpected\n%s" % (
+        what, "\n".join(c.line for c in trace.calls), expected)
+    assert all(c.status == 0 for c in trace.calls), "%s: a call failed: %r" % (what, trace.calls)
+    delete = [c for c in trace.calls if c.op.startswith("ZorvDelete") and c.op.endswith("Channel")][-1]
+    assert "delivered %d" % delivered in delete.notes, "%s: %d blocks but %r" % (what, delivered, delete.line)
+    trace.assert_balanced(what)
+
+
 def call_args(trace, op):
     return [c.args for c in trace.calls if c.op == op]
 
