@@ -40,6 +40,10 @@ def viewer(driver, viewer_bin):
     with viewers.DocumentViewer(driver, {"VIDEO": "0:720x576@25/yuyv"}, bin=viewer_bin) as viewer:
         viewer.accept_source()
         viewer.attach()
+        # The lock panes show their texts until the frame's first idle update, which comes
+        # once the frame has handled the "Ready" message it posts itself on creation.
+        wait_until(lambda: viewer.pane_text(0) == "Ready", "the Ready message")
+        viewer.settle(0.5)
         yield viewer
 
 
