@@ -5,9 +5,13 @@
 #     Windows build the cases are listed and run under Wine.  LOCK makes the
 #     cases take the drive-C lock (fixed paths under C:\ or the display).
 #
-#   zorv_add_python_test(NAME SCRIPT path [ARGS ...] [LOCK] [TIMEOUT s])
-#     An end-to-end script run with Debian's python3.  It gets the folder of
-#     the built programs in ZORV_BIN and the Wine runner in ZORV_WINE.
+#   zorv_add_python_test(NAME SCRIPT test_x.py [ARGS ...] [ENV K=V ...] [LOCK] [TIMEOUT s])
+#     A pytest file of end-to-end tests (tests/pytest.ini, tests/conftest.py)
+#     run with Debian's python3 -m pytest.  ARGS go to pytest after the file:
+#     node ids or -k to run a part of it.  The tests get the folder of the
+#     built programs in ZORV_BIN, the Wine runner in ZORV_WINE and ENV.
+#     pytest ends with 5 when nothing was collected (a -k that matches
+#     nothing, a file without tests): like every non-zero status, a failure.
 
 include(GoogleTest)
 
@@ -39,14 +43,16 @@ function(zorv_add_gtest name)
 endfunction()
 
 function(zorv_add_python_test name)
-  cmake_parse_arguments(T "LOCK" "SCRIPT;TIMEOUT" "ARGS" ${ARGN})
+  cmake_parse_arguments(T "LOCK" "SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env
       ZORV_BIN=${CMAKE_BINARY_DIR}/bin
       ZORV_WINE=${CMAKE_SOURCE_DIR}/tools/wine-exec
       ZORV_SOURCE=${CMAKE_SOURCE_DIR}
       PYTHONDONTWRITEBYTECODE=1
-      ${ZORV_PYTHON} ${T_SCRIPT} ${T_ARGS})
+      ${T_ENV}
+      ${ZORV_PYTHON} -m pytest -c ${CMAKE_SOURCE_DIR}/tests/pytest.ini --rootdir ${CMAKE_SOURCE_DIR}/tests
+        ${T_SCRIPT} ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()

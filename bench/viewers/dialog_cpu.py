@@ -26,11 +26,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "common"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "dialog"))
 
 import zorvtest  # noqa: E402
 import ui  # noqa: E402
-import viewer  # noqa: E402
+import viewers  # noqa: E402
 
 WIDTH, HEIGHT, FPS = 1920, 1080, 60
 SETTLE, MEASURE = 1.0, 10.0
@@ -74,18 +73,12 @@ def measure(pid):
 
 
 def measure_viewer():
-    running = zorvtest.start("zorvDialogBased", {"VIDEO": "%dx%d@%d/yuyv" % (WIDTH, HEIGHT, FPS)},
-                             stdin=b"")
-    try:
-        with ui.Driver() as d:
-            main = viewer.go_live(d, WIDTH, HEIGHT)
-            pid = process_named(running.proc.pid, "zorvDialogBased.exe")
-            cpu, wall = measure(pid)
-            d.press(main, viewer.IDOK)
-        result = running.wait(60)
-    finally:
-        if running.proc.poll() is None:
-            running.proc.kill()
+    with ui.Driver() as d, viewers.DialogViewer(d, {"VIDEO": "%dx%d@%d/yuyv" % (WIDTH, HEIGHT, FPS)}) as viewer:
+        main = viewer.go_live(WIDTH, HEIGHT)
+        pid = process_named(viewer.running.proc.pid, viewer.image)
+        cpu, wall = measure(pid)
+        d.press(main, viewers.IDOK)
+        result = viewer.wait(60)
     delete = result.trace.first("ZorvDeleteVideoChannel")
     delivered = delete.notes[0] if delete and delete.notes else "?"
     return cpu, wall, delivered

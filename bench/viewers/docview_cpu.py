@@ -28,32 +28,27 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "common"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "docview"))
 
-import zorvtest  # noqa: E402
 import ui  # noqa: E402
 import dialog_cpu  # noqa: E402  (the shared measurement and the two references)
-import docview_ui as dv  # noqa: E402
+import viewer_pictures  # noqa: E402
+import viewers  # noqa: E402
 
 WIDTH, HEIGHT, FPS = dialog_cpu.WIDTH, dialog_cpu.HEIGHT, dialog_cpu.FPS
 
 
 def measure_docview():
-    with ui.Driver() as driver:
-        viewer = dv.Viewer(driver, {"VIDEO": "%dx%d@%d/yuyv" % (WIDTH, HEIGHT, FPS)})
-        try:
-            viewer.accept_source()
-            viewer.attach()
-            viewer.driver.call("move", viewer.frame, 0, 0, 1920, 1200)
-            viewer.command(dv.ID_ACQUISITION_START)
-            dv.wait_until(lambda: not dv.background_only(viewer.capture_view()), "a live frame", 30)
-            pid = dialog_cpu.process_named(viewer.running.proc.pid, dv.PROGRAM + ".exe")
-            client = viewer.view_client()
-            cpu, wall = dialog_cpu.measure(pid)
-            viewer.command(dv.ID_APP_EXIT)
-            result = viewer.wait(60)
-        finally:
-            viewer.close()
+    with ui.Driver() as driver, viewers.DocumentViewer(driver, {"VIDEO": "%dx%d@%d/yuyv" % (WIDTH, HEIGHT, FPS)}) as viewer:
+        viewer.accept_source()
+        viewer.attach()
+        viewer.driver.call("move", viewer.frame, 0, 0, 1920, 1200)
+        viewer.command(viewer.ID_ACQUISITION_START)
+        viewers.wait_until(lambda: not viewer_pictures.background_only(viewer.capture_view()), "a live frame", 30)
+        pid = dialog_cpu.process_named(viewer.running.proc.pid, viewer.image)
+        client = viewer.view_client()
+        cpu, wall = dialog_cpu.measure(pid)
+        viewer.command(viewer.ID_APP_EXIT)
+        result = viewer.wait(60)
     delete = result.trace.first("ZorvDeleteVideoChannel")
     delivered = delete.notes[0] if delete and delete.notes else "?"
     return cpu, wall, client, delivered

@@ -70,6 +70,8 @@ class Driver:
             except (OSError, subprocess.TimeoutExpired):
                 self.proc.kill()
                 self.proc.wait()
+        self.proc.stdin.close()
+        self.proc.stdout.close()
 
     def call(self, *fields):
         """Runs one command; returns its result fields, raises UiError on "error"."""
@@ -145,6 +147,15 @@ class Driver:
 
     def owner(self, hwnd):
         return self.call("owner", hwnd)[0]
+
+    def describe(self, status):
+        """ZORV_STATUS_DESCRIPTION(status) of the library the programs use."""
+        return self.call("describe", status)[0]
+
+    def statusbar(self, bar):
+        """[(text, right edge)] of every pane of a status bar."""
+        f = self.call("statusbar", bar)
+        return [(f[1 + 2 * i], int(f[2 + 2 * i])) for i in range(int(f[0]))]
 
     # ---- controls ----
 

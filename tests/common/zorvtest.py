@@ -13,6 +13,7 @@
   assert_pictures_equal, psnr        picture comparison
   decode_h264                        ffmpeg: an Annex-B file to planar 4:2:0 pictures
   drive_c, windows_path              where C:\\ and Z:\\ are on the Linux side
+  program_path, helper_command       the built programs
   find_windows, window_geometry, root_size, screenshot, close_message_box   the X display
 
 Programs get the environment of the test with every ZORV_SIM_* setting removed, plus the
@@ -22,19 +23,11 @@ settings given; WINEDEBUG=-all keeps Wine's diagnostics out of standard error.
 import os
 import re
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 
-try:
-    import numpy as np
-except ImportError:  # a python3 without numpy first on PATH: use Debian's
-    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath(
-            "/usr/bin/python3") and not os.environ.get("ZORVTEST_REEXEC"):
-        os.environ["ZORVTEST_REEXEC"] = "1"
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    raise
+import numpy as np
 
 # ---- Where things are ---------------------------------------------------------------------
 
@@ -58,9 +51,17 @@ def windows_path(linux_path):
     return "Z:" + os.path.abspath(linux_path).replace("/", "\\")
 
 
-def program_path(program):
+def program_path(program, bin=None):
+    """The built PROGRAM.exe, in bin (default: the build's bin folder)."""
     name = program if program.endswith(".exe") else program + ".exe"
-    return os.path.join(BIN, name)
+    return os.path.join(bin or BIN, name)
+
+
+def helper_command(name):
+    """The command that runs a built helper program: NAME.exe under Wine in the Windows
+    build, the native NAME in the host build."""
+    path = os.path.join(BIN, name)
+    return WINE.split() + [path + ".exe"] if os.path.exists(path + ".exe") else [path]
 
 
 # ---- The call trace -----------------------------------------------------------------------
@@ -208,16 +209,19 @@ def program_env(settings=None):
 
 class Running:
     """A program started by start(): its output is collected as it comes, so a test can
-    wait for a text (wait_for_stdout) before it feeds the standard input (wait)."""
+    wait for a text (wait_for_stdout) before it feeds the standard input (wait).  trace is
+    True (a trace file of its own, removed at the end), a TraceFile of the caller's, or
+    False."""
 
-    def __init__(self, program, settings, stdin, args, trace):
+    def __init__(self, program, settings, stdin, args, trace, bin=None):
         self.program = program
-        self.trace_file = TraceFile() if trace else None
+        self.own_trace = trace is True
+        self.trace_file = TraceFile() if trace is True else (trace or None)
         settings = dict(settings or {})
         if self.trace_file:
             settings["ZORV_SIM_TRACE"] = self.trace_file.windows
         self.stdin = stdin.encode("latin-1") if isinstance(stdin, str) else stdin
-        self.proc = subprocess.Popen(WINE.split() + [program_path(program)] + list(args),
+        self.proc = subprocess.Popen(WINE.split() + [program_path(program, bin)] + list(args),
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      env=program_env(settings))
         self._out, self._err = bytearray(), bytearray()
@@ -267,9 +271,11 @@ class Running:
                 self.program, timeout, bytes(self._out[-500:])))
         for reader in self._readers:
             reader.join(30)
+        self.proc.stdout.close()
+        self.proc.stderr.close()
         code = self.proc.returncode & 0xFF if self.proc.returncode >= 0 else self.proc.returncode
         trace = self.trace_file.read() if self.trace_file else None
-        if self.trace_file:
+        if self.own_trace:
             self.trace_file.remove()
         return Result(self.program, bytes(self._out), bytes(self._err), code, trace)
 
@@ -281,10 +287,10 @@ def exit_code_seen(status):
     return (status & 0xFF) or (1 if status else 0)
 
 
-def start(program, settings=None, stdin="\n", args=(), trace=True):
-    """Starts PROGRAM.exe under Wine.  The standard input is written when wait() is called,
-    so a program that reads it early blocks until then."""
-    return Running(program, settings, stdin, args, trace)
+def start(program, settings=None, stdin="\n", args=(), trace=True, bin=None):
+    """Starts PROGRAM.exe (of bin, default the build's) under Wine.  The standard input is
+    written when wait() is called, so a program that reads it early blocks until then."""
+    return Running(program, settings, stdin, args, trace, bin)
 
 
 def run(program, settings=None, stdin="\n", args=(), trace=True, timeout=120):

@@ -12,24 +12,21 @@ import time
 
 from PIL import Image
 
-import viewer
+import ui
+import viewers
 import zorvtest
-from viewer import ui
 
 
 def main(path):
-    running = viewer.start({"BOARDS": "0,2", "VIDEO": "0:1280x720@30/yuyv"})
-    try:
-        with ui.Driver() as d:
-            main_dialog = viewer.go_live(d, 1280, 720)
-            time.sleep(0.5)
-            left, top, right, bottom = d.rect(main_dialog)
-            Image.fromarray(zorvtest.screenshot(left, top, right - left, bottom - top)).save(path)
-            d.press(main_dialog, viewer.IDOK)
-        running.wait(60)
-    finally:
-        if running.proc.poll() is None:
-            running.proc.kill()
+    with ui.Driver() as d, viewers.DialogViewer(d, {"BOARDS": "0,2", "VIDEO": "0:1280x720@30/yuyv"}) as viewer:
+        main_dialog = viewer.go_live(1280, 720)
+        time.sleep(0.5)
+        # The whole window: in the screenshot prefix Wine draws the caption,
+        # icon and frame itself.
+        left, top, right, bottom = d.rect(main_dialog)
+        Image.fromarray(zorvtest.screenshot(left, top, right - left, bottom - top)).save(path)
+        d.press(main_dialog, viewers.IDOK)
+        viewer.wait(60)
     print("screenshot:", path)
 
 

@@ -12,18 +12,18 @@ import time
 
 from PIL import Image
 
-import docview_ui as dv
 import ui
+import viewers
 import zorvtest
 
 
 def main(path):
-    with ui.Driver() as driver, dv.Viewer(driver, {"VIDEO": "0:1280x720@30/yuyv"}) as viewer:
+    with ui.Driver() as driver, viewers.DocumentViewer(driver, {"VIDEO": "0:1280x720@30/yuyv"}) as viewer:
         viewer.go_live(960, 540)
         time.sleep(0.5)
         left, top, right, bottom = driver.rect(viewer.frame)
         Image.fromarray(zorvtest.screenshot(left, top, right - left, bottom - top)).save(path)
-        viewer.command(dv.ID_APP_EXIT)
+        viewer.command(viewer.ID_APP_EXIT)
         viewer.wait(60)
     print("screenshot:", path)
 

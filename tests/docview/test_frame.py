@@ -1,50 +1,60 @@
 """zorvDocumentView's shell in one run: caption, status bar with its lock panes, the prompts
-of the menu items, View / Status Bar with its check mark, the About box, File / Exit.
+of the menu items, View / Status Bar with its check mark, the About box, File / Exit.  Each
+test is one step of that run and leaves the frame as it found it, the last one ends it.
 
 The run ends through File / Exit; the trace then shows the idle channel stopped and deleted
 before the document's ZorvTerminate.
 """
 
-import subprocess
-import sys
 import time
 
 import numpy as np
+import pytest
 
-import docview_ui as dv
-import ui
+import viewers
+from viewers import wait_until
+
+pytestmark = pytest.mark.incremental
 
 LIVE_DOT = (230, 30, 30)  # samples/zorvDocumentView/res/make_icon.py
 EXIT_PROMPT = "Quit the application; prompts to save documents"
 
-# id, xdotool key, pane, text while the lock is on
+# xdotool key, pane, text while the lock is on
 LOCKS = [
-    ("caps", "Caps_Lock", 1, "CAP"),
-    ("num", "Num_Lock", 2, "NUM"),
-    ("scroll", "Scroll_Lock", 3, "SCRL"),
+    pytest.param("Caps_Lock", 1, "CAP", id="caps"),
+    pytest.param("Num_Lock", 2, "NUM", id="num"),
+    pytest.param("Scroll_Lock", 3, "SCRL", id="scroll"),
 ]
 
-# id, keys that open the menu and move in it, pane 0 expected
+# keys that open the menu and move in it, pane 0 expected
 PROMPTS = [
-    ("file-exit", ["alt+f"], EXIT_PROMPT),
-    ("acquisition-start", ["alt+a"], ""),
-    ("acquisition-stop", ["alt+a", "Down"], ""),
-    ("acquisition-snapshot", ["alt+a", "Down", "Down"], ""),
+    pytest.param(["alt+f"], EXIT_PROMPT, id="file-exit"),
+    pytest.param(["alt+a"], "", id="acquisition-start"),
+    pytest.param(["alt+a", "Down"], "", id="acquisition-stop"),
+    pytest.param(["alt+a", "Down", "Down"], "", id="acquisition-snapshot"),
 ]
 
 
-def popup_open(driver):
-    return any(driver.info(h).visible for h in driver.find_all("", "#32768", dv.IMAGE))
+@pytest.fixture(scope="module")
+def viewer(driver, viewer_bin):
+    with viewers.DocumentViewer(driver, {"VIDEO": "0:720x576@25/yuyv"}, bin=viewer_bin) as viewer:
+        viewer.accept_source()
+        viewer.attach()
+        # The lock panes show their texts until the frame's first idle update, which comes
+        # once the frame has handled the "Ready" message it posts itself on creation.
+        wait_until(lambda: viewer.pane_text(0) == "Ready", "the Ready message")
+        viewer.settle(0.5)
+        yield viewer
 
 
 def close_menus(viewer):
     viewer.keys("Escape", "Escape")
-    dv.wait_until(lambda: not popup_open(viewer.driver), "the menu to close")
+    wait_until(lambda: not viewer.menu_open(), "the menu to close")
 
 
-def check_caption_and_bar(viewer):
+def test_caption_and_status_bar(viewer):
     info = viewer.driver.info(viewer.frame)
-    assert info.text == dv.CAPTION and info.visible, "frame: %r" % (info,)
+    assert info.text == viewer.CAPTION and info.visible, "frame: %r" % (info,)
     assert viewer.driver.info(viewer.bar).visible, "the status bar is hidden at start-up"
     panes = viewer.panes()
     assert len(panes) == 4, "status bar panes %r" % panes
@@ -55,38 +65,37 @@ def check_caption_and_bar(viewer):
         "pane widths %r: indicators as wide as their text, the message pane the rest" % widths
 
 
-def check_locks(viewer):
-    for case, key, pane, text in LOCKS:
-        before = viewer.pane_text(pane)
-        assert before in ("", text), "%s: pane %d shows %r" % (case, pane, before)
-        want = "" if before else text
-        viewer.keys(key)
-        dv.wait_until(lambda: viewer.pane_text(pane) == want, "%s: pane %d to show %r" % (case, pane, want))
-        viewer.keys(key)
-        dv.wait_until(lambda: viewer.pane_text(pane) == before, "%s: pane %d back to %r" % (case, pane, before))
+@pytest.mark.parametrize("key, pane, text", LOCKS)
+def test_lock_key_shows_in_its_pane(viewer, key, pane, text):
+    before = viewer.pane_text(pane)
+    assert before in ("", text), "pane %d shows %r" % (pane, before)
+    want = "" if before else text
+    viewer.keys(key)
+    wait_until(lambda: viewer.pane_text(pane) == want, "pane %d to show %r" % (pane, want))
+    viewer.keys(key)
+    wait_until(lambda: viewer.pane_text(pane) == before, "pane %d back to %r" % (pane, before))
 
 
-def check_prompts(viewer):
-    for case, keys, text in PROMPTS:
-        viewer.keys(*keys)
-        dv.wait_until(lambda: popup_open(viewer.driver), "%s: the menu to open" % case)
-        dv.wait_until(lambda: viewer.pane_text(0) == text,
-                      "%s: pane 0 to show %r (shows %r)" % (case, text, viewer.pane_text(0)))
-        close_menus(viewer)
-        dv.wait_until(lambda: viewer.pane_text(0) == "Ready", "%s: pane 0 back to Ready" % case)
+@pytest.mark.parametrize("keys, text", PROMPTS)
+def test_menu_item_prompt(viewer, keys, text):
+    viewer.keys(*keys)
+    wait_until(viewer.menu_open, "the menu to open")
+    wait_until(lambda: viewer.pane_text(0) == text, "pane 0 to show %r (shows %r)" % (text, viewer.pane_text(0)))
+    close_menus(viewer)
+    wait_until(lambda: viewer.pane_text(0) == "Ready", "pane 0 back to Ready")
 
 
-def check_status_bar_toggle(viewer):
+def test_status_bar_toggle(viewer):
     height_with_bar = viewer.view_client().height
     for case, marked_before, visible_after in (("hide", True, False), ("show", False, True)):
         viewer.keys("alt+v")
-        dv.wait_until(lambda: popup_open(viewer.driver), "%s: the View menu to open" % case)
+        wait_until(viewer.menu_open, "%s: the View menu to open" % case)
         time.sleep(0.3)
-        marked = dv.popup_check_marked(viewer.driver)
+        marked = viewer.popup_check_marked()
         assert marked == marked_before, "%s: check mark %r, expected %r" % (case, marked, marked_before)
         viewer.keys("Return")
-        dv.wait_until(lambda: viewer.driver.info(viewer.bar).visible == visible_after,
-                      "%s: status bar visible %r" % (case, visible_after))
+        wait_until(lambda: viewer.driver.info(viewer.bar).visible == visible_after,
+                   "%s: status bar visible %r" % (case, visible_after))
         height = viewer.view_client().height
         if visible_after:
             assert height == height_with_bar, "%s: view height %d, expected %d" % (case, height, height_with_bar)
@@ -94,10 +103,10 @@ def check_status_bar_toggle(viewer):
             assert height > height_with_bar, "%s: the view did not take the bar's place" % case
 
 
-def check_about(viewer):
+def test_about_box(viewer):
     driver = viewer.driver
-    viewer.command(dv.ID_APP_ABOUT)
-    box = driver.find("About zorvDocumentView", 20, "#32770", dv.IMAGE)
+    viewer.command(viewer.ID_APP_ABOUT)
+    box = viewer.find("About zorvDocumentView", 20)
     children = driver.children(box)
     statics = [(h, text) for h, cid, cls, text in children if cls == "Static"]
     buttons = [(cid, text) for h, cid, cls, text in children if cls == "Button"]
@@ -106,39 +115,22 @@ def check_about(viewer):
     assert any(t.startswith("Copyright") for t in texts), "About texts %r: no legal notice" % texts
     icons = [h for h, _ in statics if driver.info(h).style & 0x1F == 0x3]  # SS_ICON
     assert len(icons) == 1, "About box: %d icon controls" % len(icons)
+
     # Icon 128 is ours: its red "live" dot shows in the icon control.
     def shows_live_dot():
         pixels = driver.capture(icons[0]).astype(np.int32)
         return int((np.abs(pixels - LIVE_DOT).sum(axis=2) < 40).sum()) > 8
-    dv.wait_until(shows_live_dot, "the icon's red dot in the About box")
-    assert buttons == [(dv.IDOK, "OK")], "About buttons %r" % buttons
-    driver.press(box, dv.IDOK)
+    wait_until(shows_live_dot, "the icon's red dot in the About box")
+    assert buttons == [(viewers.IDOK, "OK")], "About buttons %r" % buttons
+    driver.press(box, viewers.IDOK)
     assert driver.gone(box), "the About box stayed open after OK"
 
 
-def check_exit(viewer):
+def test_file_exit_closes_the_idle_channel(viewer):
     viewer.keys("alt+f", "x")
     assert viewer.ended(30), "File / Exit did not end the program"
-    trace = viewer.wait().trace
-    trace.assert_balanced("exit")
+    trace = viewer.finish("exit").trace
     ops = [c.op for c in trace.calls]
     assert ops[-3:] == ["ZorvStopVideoChannel", "ZorvDeleteVideoChannel", "ZorvTerminate"], \
         "the run ends with %r" % trace.calls[-3:]
     assert trace.count("ZorvStartVideoChannel") == 0, "a channel was started"
-
-
-def main():
-    with ui.Driver() as driver, dv.Viewer(driver, {"VIDEO": "0:720x576@25/yuyv"}) as viewer:
-        viewer.accept_source()
-        viewer.attach()
-        check_caption_and_bar(viewer)
-        check_locks(viewer)
-        check_prompts(viewer)
-        check_status_bar_toggle(viewer)
-        check_about(viewer)
-        check_exit(viewer)
-    print("frame: caption, status bar, locks, prompts, status bar toggle, About, Exit passed")
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -11,14 +11,13 @@ run; then Save (Ctrl+S) of the untitled document and File / Exit.
 
 import os
 import re
-import shutil
 import subprocess
-import sys
-import tempfile
 
-import docview_ui as dv
-import ui
+import pytest
+
+import viewer_pictures as pictures
 import zorvtest
+from viewers import DocumentViewer as DV, wait_until
 
 RECENT_FILES_KEY = r"HKCU\Software\Local AppWizard-Generated Applications\zorvDocumentView\Recent File List"
 
@@ -33,72 +32,65 @@ def recent_file(name):
     return found.group(1) if found else None
 
 
-def wait_for_open_dialog(driver):
-    def visible():
-        for box in driver.find_all("Open", "#32770", dv.IMAGE):
-            if driver.info(box).visible:
-                return box
-        return None
-    return dv.wait_until(visible, "the Open dialog")
+def wait_for_open_dialog(viewer):
+    return wait_until(lambda: (viewer.visible("Open") or [None])[0], "the Open dialog")
 
 
-def main():
-    folder = tempfile.mkdtemp(prefix="zorv-docview-")
-    try:
-        with ui.Driver() as driver, dv.Viewer(driver, {"VIDEO": "0:720x576@25/yuyv"}) as viewer:
-            viewer.go_live(800, 640)
+@pytest.mark.settings(VIDEO="0:720x576@25/yuyv")
+def test_new_cancel_then_save_open_and_the_recent_files(document, tmp_path):
+    viewer, driver = document, document.driver
+    viewer.go_live(800, 640)
 
-            viewer.keys("ctrl+n")
-            viewer.cancel_source()
-            viewer.attach()
-            dv.wait_until(lambda: dv.background_only(viewer.capture_view()),
-                          "the view to show the background after the cancel")
-            trace = viewer.trace_now()
-            assert trace.count("ZorvCreateVideoChannel") == 1, "a second channel was opened"
-            stop = dv.find_trace(trace, "ZorvStopVideoChannel", ["C1"])
-            delete = dv.find_trace(trace, "ZorvDeleteVideoChannel", ["C1"])
-            assert 0 <= stop < delete, "C1 not stopped and deleted: %r" % trace.calls[-6:]
+    viewer.keys("ctrl+n")
+    viewer.cancel_source()
+    viewer.attach()
+    wait_until(lambda: pictures.background_only(viewer.capture_view()),
+               "the view to show the background after the cancel")
+    trace = viewer.trace_now()
+    assert trace.count("ZorvCreateVideoChannel") == 1, "a second channel was opened"
+    stop = find_trace(trace, "ZorvStopVideoChannel", ["C1"])
+    delete = find_trace(trace, "ZorvDeleteVideoChannel", ["C1"])
+    assert 0 <= stop < delete, "C1 not stopped and deleted: %r" % trace.calls[-6:]
 
-            viewer.command(dv.ID_ACQUISITION_START)
-            dv.wait_until(lambda: dv.find_trace(viewer.trace_now(), "ZorvStartVideoChannel", ["0"]) >= 0,
-                          "Start with no channel")
-            viewer.settle(0.8)
-            assert dv.background_only(viewer.capture_until(dv.background_only, "Start without a channel")), \
-                "Start without a channel showed something"
+    viewer.command(DV.ID_ACQUISITION_START)
+    wait_until(lambda: find_trace(viewer.trace_now(), "ZorvStartVideoChannel", ["0"]) >= 0,
+               "Start with no channel")
+    viewer.settle(0.8)
+    assert pictures.background_only(viewer.capture_until(pictures.background_only)), \
+        "Start without a channel showed something"
 
-            saved = os.path.join(folder, "capture.doc")
-            viewer.keys("ctrl+s")
-            dialog = viewer.save_as(zorvtest.windows_path(saved))
-            assert driver.gone(dialog), "the Save As dialog stayed open"
-            viewer.attach("capture.doc - zorvDocumentView")
-            assert os.path.getsize(saved) == 0, "the saved document is not empty"
+    saved = str(tmp_path / "capture.doc")
+    viewer.keys("ctrl+s")
+    dialog = viewer.save_as(saved)
+    assert driver.gone(dialog), "the Save As dialog stayed open"
+    viewer.attach("capture.doc - zorvDocumentView")
+    assert os.path.getsize(saved) == 0, "the saved document is not empty"
 
-            # Open reads nothing and leaves the library alone; the document takes the name.
-            other = os.path.join(folder, "other.bin")
-            with open(other, "wb") as f:
-                f.write(b"not a document")
-            calls = len(viewer.trace_now().calls)
-            viewer.keys("ctrl+o")
-            box = wait_for_open_dialog(driver)
-            driver.settext(dv.dialog_viewer.file_name_edit(driver, box), zorvtest.windows_path(other))
-            driver.press(box, dv.IDOK)
-            assert driver.gone(box), "the Open dialog stayed open"
-            viewer.attach("other.bin - zorvDocumentView")
-            assert len(viewer.trace_now().calls) == calls, "Open called the library"
+    # Open reads nothing and leaves the library alone; the document takes the name.
+    other = tmp_path / "other.bin"
+    other.write_bytes(b"not a document")
+    calls = len(viewer.trace_now().calls)
+    viewer.keys("ctrl+o")
+    box = wait_for_open_dialog(viewer)
+    viewer.fill_file_dialog(box, str(other))
+    assert driver.gone(box), "the Open dialog stayed open"
+    viewer.attach("other.bin - zorvDocumentView")
+    assert len(viewer.trace_now().calls) == calls, "Open called the library"
 
-            viewer.keys("alt+f", "x")
-            assert viewer.ended(30), "File / Exit did not end the program"
-            trace = viewer.wait().trace
-            trace.assert_balanced("new-cancel")
-            assert trace.calls[-1].op == "ZorvTerminate", "last call %r" % trace.calls[-1:]
-            for entry, path in (("File1", other), ("File2", saved)):
-                listed = recent_file(entry)
-                assert listed and listed.lower() == zorvtest.windows_path(path).lower(), \
-                    "recent file %s is %r, expected %r" % (entry, listed, zorvtest.windows_path(path))
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    print("new-cancel: channel closed, background, Start without channel, Save, Open, recent files passed")
+    viewer.keys("alt+f", "x")
+    assert viewer.ended(30), "File / Exit did not end the program"
+    trace = viewer.finish("new-cancel").trace
+    assert trace.calls[-1].op == "ZorvTerminate", "last call %r" % trace.calls[-1:]
+    for entry, path in (("File1", str(other)), ("File2", saved)):
+        listed = recent_file(entry)
+        assert listed and listed.lower() == zorvtest.windows_path(path).lower(), \
+            "recent file %s is %r, expected %r" % (entry, listed, zorvtest.windows_path(path))
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def find_trace(trace, op, args=None, start=0):
+    """Index of the first call of op (with these leading args) from start, or -1."""
+    for i in range(start, len(trace.calls)):
+        c = trace.calls[i]
+        if c.op == op and (args is None or c.args[:len(args)] == list(args)):
+            return i
+    return -1

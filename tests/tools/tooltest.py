@@ -1,5 +1,5 @@
 """What the end-to-end tests of the three console tools share: the exact log formats, the
-failure-injection table runner, the library's status texts and small checks.
+checks of a failure-injection run and of a run without a board, and small checks.
 
 The log of a run is parsed completely: every block must match its format exactly and the
 output must end with the prompt; anything else fails with the position of the first stray
@@ -11,11 +11,10 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-import ui  # noqa: E402
-import zorvtest  # noqa: E402
+import pytest
+
+import zorvtest
 
 PROMPT = "\nPress Enter to Continue...\n"
 POINTER = r"[0-9A-F]{8}"  # the Microsoft C runtime's %p on 32 bits
@@ -127,12 +126,6 @@ def check_timestamps(blocks, first, step, what):
             what, i, b["timestamp"], expected)
 
 
-def status_texts(statuses):
-    """ZORV_STATUS_DESCRIPTION of each status, asked of zorv.dll itself (the UI driver)."""
-    with ui.Driver() as driver:
-        return {s: driver.call("describe", s)[0] for s in statuses}
-
-
 exit_code_of = zorvtest.exit_code_seen
 
 
@@ -144,18 +137,31 @@ def remove_output(path):
         os.unlink(path)
 
 
+def check_calls(trace, expected, delivered, what):
+    """The run's calls are exactly `expected` ((op, args, out) each, in order), every one
+    succeeded, the channel's deletion notes the `delivered` blocks logged, and the trace is
+    balanced."""
+    actual = [(c.op, c.args, c.out) for c in trace.calls]
+    assert actual == expected, "%s: calls\n%s\nexpected\n%s" % (
+        what, "\n".join(c.line for c in trace.calls), expected)
+    assert all(c.status == 0 for c in trace.calls), "%s: a call failed: %r" % (what, trace.calls)
+    delete = [c for c in trace.calls if c.op.startswith("ZorvDelete") and c.op.endswith("Channel")][-1]
+    assert "delivered %d" % delivered in delete.notes, "%s: %d blocks but %r" % (what, delivered, delete.line)
+    trace.assert_balanced(what)
+
+
 def call_args(trace, op):
     return [c.args for c in trace.calls if c.op == op]
 
 
-def check_failure_run(result, op, status, texts, what):
+def check_failure_run(result, op, status, description, what):
     """What every tool shows after the injected failure of op with status: the description
-    on stderr, the status as exit code, the injected call once, ZORV_STATUS_DESCRIPTION of
+    (ZORV_STATUS_DESCRIPTION of status, asked of the library itself) on stderr, the status as exit code, the injected call once, ZORV_STATUS_DESCRIPTION of
     that status, and nothing unbalanced.  The library flags the ZorvTerminate that follows
     a failed ZorvInitialize (which every program makes) as a terminate without initialise;
     that one line is expected there."""
-    assert result.stderr == texts[status] + "\n", "%s: stderr %r, expected %r" % (
-        what, result.stderr, texts[status] + "\n")
+    assert result.stderr == description + "\n", "%s: stderr %r, expected %r" % (
+        what, result.stderr, description + "\n")
     assert result.code == exit_code_of(status), "%s: exit code %d, expected %d" % (
         what, result.code, exit_code_of(status))
     trace = result.trace
@@ -170,69 +176,48 @@ def check_failure_run(result, op, status, texts, what):
         what, trace.calls[-2:])
 
 
-class Checks:
-    """Collects failures of table cases so that one run reports every failing case.  Words
-    on the command line pick the cases whose names contain one of them."""
-
-    def __init__(self):
-        self.failures = []
-        self.only = sys.argv[1:]
-
-    def case(self, what, function, *args):
-        if self.only and not any(word in what for word in self.only):
-            return
-        try:
-            function(*args)
-            print("ok   %s" % what)
-        except AssertionError as e:
-            print("FAIL %s: %s" % (what, e))
-            self.failures.append(what)
-
-    def finish(self):
-        if self.failures:
-            print("%d failing: %s" % (len(self.failures), ", ".join(self.failures)))
-            sys.exit(1)
-        print("all passed")
-
-
-def check_failing_tool(program, output, formats, op, status, ops, file_exists, texts, what):
+def check_failing_tool(program, output, formats, op, status, ops, file_exists, description, what):
     """One run of a file-writing tool with `op` failing: nothing logged, the failure reported,
     exactly the calls `ops`, and the output file present (and empty) or absent."""
     remove_output(output)
     result = zorvtest.run(program, {"FAIL": "%s=%d" % (op, status)})
     blocks = parse_log(result, formats, what)
     assert blocks == [], "%s: %d blocks logged" % (what, len(blocks))
-    check_failure_run(result, op, status, texts, what)
+    check_failure_run(result, op, status, description, what)
     assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)
     assert os.path.exists(output) == file_exists, "%s: file exists: %s" % (what, os.path.exists(output))
     if file_exists:
         assert os.path.getsize(output) == 0, "%s: the file is not empty" % what
 
 
-def check_tool_without_board(program, output, formats, texts, what):
-    """With no board the tool reports ZorvCreateBoard's status and creates no file."""
+def check_tool_without_board(program, output, formats, description, what):
+    """With no board the tool reports ZorvCreateBoard's status 4 (`description`) and
+    creates no file."""
     remove_output(output)
     result = zorvtest.run(program, {"BOARDS": "none"})
     assert parse_log(result, formats, what) == []
-    assert result.stderr == texts[4] + "\n" and result.code == 4, "%s: %r" % (what, result)
+    assert result.stderr == description + "\n" and result.code == 4, "%s: %r" % (what, result)
     assert result.trace.ops() == ["ZorvInitialize", "ZorvCreateBoard", "ZorvTerminate",
                                   "ZORV_STATUS_DESCRIPTION"], "%s: %r" % (what, result.trace.ops())
     result.trace.assert_balanced(what)
     assert not os.path.exists(output), "%s: a file was created" % what
 
 
-def run_file_tool_suite(program, output, formats, failures, cases):
-    """The whole test of a file-writing tool: it is a console program importing zorv.dll,
-    each row (name, op, status, calls, file exists) of `failures`, the run without a board,
-    then the tool's own `cases` (name, function); the output file is removed at the end."""
-    checks = Checks()
-    checks.case("console program importing zorv.dll", check_console_program, program)
-    texts = status_texts(sorted({row[2] for row in failures} | {4}))
-    for name, op, status, ops, file_exists in failures:
-        checks.case("failure of %s (%s=%d)" % (name, op, status), check_failing_tool, program, output,
-                    formats, op, status, ops, file_exists, texts, "failure of %s" % name)
-    checks.case("no board", check_tool_without_board, program, output, formats, texts, "no board")
-    for name, function in cases:
-        checks.case(name, function)
-    remove_output(output)
-    checks.finish()
+def file_tool_tests(program, formats, failures):
+    """The tests every file-writing tool shares, for its test module to take as its own:
+    test_console_program, test_injected_failure (one case a row of `failures`: the op that
+    fails, its status, the calls expected in order, whether the output file exists after)
+    and test_no_board.  They use the module's `output` file and the UI driver, which asks
+    the library for its status texts."""
+    def test_console_program():
+        check_console_program(program)
+
+    @pytest.mark.parametrize("op, status, ops, file_exists", failures)
+    def test_injected_failure(output, driver, op, status, ops, file_exists):
+        check_failing_tool(program, output, formats, op, status, ops, file_exists, driver.describe(status),
+                           "failure of %s=%d" % (op, status))
+
+    def test_no_board(output, driver):
+        check_tool_without_board(program, output, formats, driver.describe(4), "no board")
+
+    return test_console_program, test_injected_failure, test_no_board

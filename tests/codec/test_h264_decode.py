@@ -10,8 +10,10 @@ encodes test-pattern pictures; the test then checks that
 import json
 import os
 import subprocess
-import sys
-import tempfile
+
+import pytest
+
+import zorvtest
 
 # id, width, height, fps numerator, denominator, profile (0 Baseline, 1 Main),
 # level (0 automatic), IDR interval, frames, expected level_idc.
@@ -33,17 +35,15 @@ def run(args, **kw):
     return subprocess.run(args, check=True, capture_output=True, **kw)
 
 
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
-
-
-def dump(folder):
-    exe = os.path.join(os.environ["ZORV_BIN"], "codec_h264_dump")
+@pytest.fixture(scope="module")
+def folder(tmp_path_factory):
+    """The folder into which codec_h264_dump wrote every case's stream and input pictures."""
+    folder = str(tmp_path_factory.mktemp("codec-h264"))
+    command = zorvtest.helper_command("codec_h264_dump")
     specs = ["%s:%dx%d:%d/%d:%d:%d:%d:%d" % c[:9] for c in CASES]
-    if os.path.exists(exe + ".exe"):
-        run([os.environ["ZORV_WINE"], exe + ".exe", windows_path(folder)] + specs)
-    else:
-        run([exe, folder] + specs)
+    native = len(command) == 1
+    run(command + [folder if native else zorvtest.windows_path(folder)] + specs)
+    return folder
 
 
 def nal_types_by_access_unit(stream):
@@ -69,10 +69,14 @@ def probe(path, section, entries):
     return [{k: item[k] for k in keys if k in item} for item in json.loads(out)[section]]
 
 
-def check_case(folder, case, failures):
+@pytest.mark.parametrize("case", CASES, ids=[c[0] for c in CASES])
+def test_stream_decodes_to_its_input(folder, case):
+    """Every check of the case is made; the test fails with all that differ."""
+    failures = []
     cid, w, h, num, den, profile, level, idr, frames, expected_level = case
     stream_path = os.path.join(folder, cid + ".h264")
-    reference = open(os.path.join(folder, cid + ".yuv"), "rb").read()
+    with open(os.path.join(folder, cid + ".yuv"), "rb") as f:
+        reference = f.read()
     decoded = run(["ffmpeg", "-v", "error", "-i", stream_path, "-f", "rawvideo",
                    "-pix_fmt", "yuv420p", "-"]).stdout
 
@@ -99,23 +103,9 @@ def check_case(folder, case, failures):
     expected_frames = [(1, "I") if n % idr == 0 else (0, "P") for n in range(frames)]
     expect("key frames and picture types", frame_info, expected_frames)
 
-    access_units = nal_types_by_access_unit(open(stream_path, "rb").read())
+    with open(stream_path, "rb") as f:
+        access_units = nal_types_by_access_unit(f.read())
     expected_units = [[NAL_AUD, NAL_SPS, NAL_PPS, NAL_IDR] if n % idr == 0
                       else [NAL_AUD, NAL_SLICE] for n in range(frames)]
     expect("NAL units of the access units", access_units, expected_units)
-
-
-def main():
-    failures = []
-    with tempfile.TemporaryDirectory(prefix="codec-h264-", dir="/tmp") as folder:
-        dump(folder)
-        for case in CASES:
-            check_case(folder, case, failures)
-    for failure in failures:
-        print("FAIL", failure)
-    print("%d cases, %d failures" % (len(CASES), len(failures)))
-    return 1 if failures else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    assert not failures, "\n".join(failures)

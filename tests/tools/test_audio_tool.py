@@ -14,13 +14,14 @@ Failure injection, one short run per library call whose status counts.
 
 import os
 
-import tooltest  # first: it finds a python3 with numpy
-from tooltest import zorvtest
+import numpy as np
+import pytest
 
-import numpy as np  # noqa: E402
+import tooltest
+import zorvtest
 
 PROGRAM = "zorvAudioAcquisition"
-OUTPUT = zorvtest.drive_c("test.pcm")
+OUTPUT_NAME = "test.pcm"
 TWO63 = 1 << 63
 RATE = 32000
 TONE_HZ = 1000
@@ -28,7 +29,6 @@ TONE_AMPLITUDE = 16384
 
 
 def run_tool(settings, what):
-    tooltest.remove_output(OUTPUT)
     result = zorvtest.run(PROGRAM, settings)
     return result, tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
 
@@ -59,13 +59,7 @@ def check_call_sequence(trace, delivered, context, what):
         ("ZorvDeleteAudioChannel", ["C1"], None),
         ("ZorvTerminate", [], None),
     ]
-    actual = [(c.op, c.args, c.out) for c in trace.calls]
-    assert actual == expected, "%s: calls\n%s" % (what, "\n".join(c.line for c in trace.calls))
-    assert all(c.status == 0 for c in trace.calls), "%s: a call failed" % what
-    note = "delivered %d" % delivered
-    assert note in trace.first("ZorvDeleteAudioChannel").notes, "%s: %d blocks but %r" % (
-        what, delivered, trace.first("ZorvDeleteAudioChannel").line)
-    trace.assert_balanced(what)
+    tooltest.check_calls(trace, expected, delivered, what)
 
 
 def tone(count):
@@ -75,7 +69,7 @@ def tone(count):
     return (np.sign(x) * np.floor(np.abs(x) + 0.5)).astype(np.int32)
 
 
-def test_default_run():
+def test_default_run(output):
     what = "default run"
     frame_bytes = 4096
     result, blocks = run_tool({}, what)
@@ -83,7 +77,7 @@ def test_default_run():
     check_blocks(blocks, frame_bytes, 0, what)
     check_call_sequence(result.trace, len(blocks), "set", what)
 
-    with open(OUTPUT, "rb") as f:
+    with open(output, "rb") as f:
         data = f.read()
     assert len(data) == sum(b["size"] for b in blocks), "%s: file %d bytes, logged %d" % (
         what, len(data), sum(b["size"] for b in blocks))
@@ -97,17 +91,13 @@ def test_default_run():
     tooltest.check_frame_count(blocks, 2 * RATE / frame_bytes, what)
 
 
-def test_blocked_output():
+def test_blocked_output(output):
     what = "output blocked, timestamps at 2^63"
     frame_bytes = 1000  # 64 frames a second, 156250 timestamp units each
     first = TWO63 - 2 * 156250 - 1
-    tooltest.remove_output(OUTPUT)
-    os.makedirs(OUTPUT)
-    try:
-        result = zorvtest.run(PROGRAM, {"AUDIO": frame_bytes, "TIMESTAMP": first})
-        assert os.path.isdir(OUTPUT) and not os.listdir(OUTPUT), "%s: the directory changed" % what
-    finally:
-        tooltest.remove_output(OUTPUT)
+    os.makedirs(output)
+    result = zorvtest.run(PROGRAM, {"AUDIO": frame_bytes, "TIMESTAMP": first})
+    assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     check_blocks(blocks, frame_bytes, first, what)
@@ -117,12 +107,12 @@ def test_blocked_output():
     tooltest.check_frame_count(blocks, 2 * RATE / frame_bytes, what)
 
 
-def test_zero_sized_frames():
+def test_zero_sized_frames(output):
     what = "zero-sized frames, ignored failures"
     result, blocks = run_tool({"AUDIO": 0, "FAIL": "ZorvDeleteBoard=9,ZorvStopAudioChannel=5,ZorvTerminate=300"}, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     check_blocks(blocks, 0, 0, what)
-    assert os.path.isfile(OUTPUT) and os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
+    assert os.path.isfile(output) and os.path.getsize(output) == 0, "%s: the file is not empty" % what
     trace = result.trace
     assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvStopAudioChannel", "ZorvTerminate"], \
         "%s: %r" % (what, trace.calls)
@@ -137,23 +127,15 @@ I, B, A, D = "ZorvInitialize", "ZorvCreateBoard", "ZorvCreateAudioChannel", "Zor
 R, S, STOP, DEL, T, DESC = ("ZorvRegisterAudioChannelCallback", "ZorvStartAudioChannel",
                             "ZorvStopAudioChannel", "ZorvDeleteAudioChannel", "ZorvTerminate",
                             "ZORV_STATUS_DESCRIPTION")
-# name, op that fails, its status, the calls expected in order, whether C:\test.pcm exists after.
+# op that fails, its status, the calls expected in order, whether C:\test.pcm exists after.
 FAILURES = [
-    ("initialize", I, 11, [I, T, DESC], False),
-    ("create board", B, 2, [I, B, T, DESC], False),
-    ("create channel", A, 300, [I, B, A, D, T, DESC], False),
-    ("register", R, -7, [I, B, A, D, R, STOP, DEL, T, DESC], True),
-    ("start", S, 1 << 30, [I, B, A, D, R, S, STOP, DEL, T, DESC], True),
+    pytest.param(I, 11, [I, T, DESC], False, id="initialize"),
+    pytest.param(B, 2, [I, B, T, DESC], False, id="create-board"),
+    pytest.param(A, 300, [I, B, A, D, T, DESC], False, id="create-channel"),
+    pytest.param(R, -7, [I, B, A, D, R, STOP, DEL, T, DESC], True, id="register"),
+    pytest.param(S, 1 << 30, [I, B, A, D, R, S, STOP, DEL, T, DESC], True, id="start"),
 ]
 
 
-def main():
-    tooltest.run_file_tool_suite(PROGRAM, OUTPUT, tooltest.AUDIO_FORMATS, FAILURES, [
-        ("default run", test_default_run),
-        ("blocked output", test_blocked_output),
-        ("zero-sized frames", test_zero_sized_frames),
-    ])
-
-
-if __name__ == "__main__":
-    main()
+test_console_program, test_injected_failure, test_no_board = tooltest.file_tool_tests(
+    PROGRAM, tooltest.AUDIO_FORMATS, FAILURES)

@@ -7,19 +7,19 @@ timestamps; the trace is balanced.
 import os
 import re
 import subprocess
-import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.environ["ZORV_SOURCE"], "tests", "common"))
-import zorvtest  # noqa: E402
+import pytest
 
-# id, ZORV_SIM_VIDEO, width, height, fps (num, den), surfaces, IDR interval, first timestamp.
-# The last case also gives two malformed settings: each is reported once on stderr and
-# replaced by its default (one board of type 0, the default HD-SDI signal).
+import zorvtest
+
+# ZORV_SIM_VIDEO, width, height, fps (num, den), surfaces, IDR interval, first timestamp,
+# malformed settings.  The last case gives two malformed settings: each is reported once on
+# stderr and replaced by its default (one board of type 0, the default HD-SDI signal).
 CASES = [
-    ("qcif_idr_every_4", "4:176x144@50", 176, 144, (50, 1), 10, 4, None),
-    ("cropped_odd_macroblocks", "4:90x50@29.97", 90, 50, (2997, 100), 7, 3, "9223372036854775800"),
-    ("hd_sdi_default_1080p60_bad_settings", "4:1920x1080", 1920, 1080, (60, 1), 4, 50, None),
+    pytest.param("4:176x144@50", 176, 144, (50, 1), 10, 4, None, False, id="qcif_idr_every_4"),
+    pytest.param("4:90x50@29.97", 90, 50, (2997, 100), 7, 3, "9223372036854775800", False,
+                 id="cropped_odd_macroblocks"),
+    pytest.param("4:1920x1080", 1920, 1080, (60, 1), 4, 50, None, True, id="hd_sdi_default_1080p60_bad_settings"),
 ]
 BAD_SETTINGS = {"BOARDS": "0,zz"}
 COMPLAINT = re.compile(r'^zorv: ZORV_SIM_(BOARDS|VIDEO)="[^"]*" ignored: .+; using the default$')
@@ -34,17 +34,16 @@ def frame_rate(path):
     return int(num), int(den)
 
 
-def check(case, folder):
-    cid, video, width, height, (num, den), count, idr, first = case
-    settings = {}
-    if video:
-        settings["VIDEO"] = video
+@pytest.mark.parametrize("video, width, height, fps, count, idr, first, bad", CASES)
+def test_channel_decodes_to_the_pattern(video, width, height, fps, count, idr, first, bad, tmp_path, request):
+    cid = request.node.callspec.id
+    num, den = fps
+    settings = {"VIDEO": video}
     if first:
         settings["TIMESTAMP"] = first
-    bad = cid.endswith("bad_settings")
     if bad:
         settings.update(BAD_SETTINGS)
-    path = os.path.join(folder, cid + ".h264")
+    path = str(tmp_path / (cid + ".h264"))
     result = zorvtest.run("sim_h264_capture", settings, stdin="", args=(zorvtest.windows_path(path), str(count), str(idr)))
     assert result.code == 0, "%s: exit %d, stderr %r" % (cid, result.code, result.stderr)
     complaints = result.stderr.splitlines()
@@ -74,14 +73,3 @@ def check(case, folder):
         zorvtest.assert_pictures_equal(v, ev, "%s frame %d V" % (cid, n))
     got = frame_rate(path)
     assert got[0] * den == got[1] * num, "%s: ffprobe frame rate %r, expected %d/%d" % (cid, got, num, den)
-    print("ok %s: %d access units, %d bytes" % (cid, count, total))
-
-
-def main():
-    with tempfile.TemporaryDirectory(prefix="zorv-sim-h264-") as folder:
-        for case in CASES:
-            check(case, folder)
-
-
-if __name__ == "__main__":
-    main()

@@ -22,10 +22,11 @@ below would close such a box and fail the run that showed it.
 
 import time
 
-import tooltest  # first: it finds a python3 with numpy
-from tooltest import ui, zorvtest
+import numpy as np
+import pytest
 
-import numpy as np  # noqa: E402
+import tooltest
+import zorvtest
 
 PROGRAM = "zorvYuvAcquisition"
 TITLE = "ZORV Test Window"
@@ -161,12 +162,7 @@ def check_call_sequence(trace, width, height, delivered, what):
         ("ZorvDeleteVideoChannel", ["C1"], None),
         ("ZorvTerminate", [], None),
     ]
-    actual = [(c.op, c.args, c.out) for c in trace.calls]
-    assert actual == expected, "%s: calls\n%s" % (what, "\n".join(c.line for c in trace.calls))
-    assert all(c.status == 0 for c in trace.calls), "%s: a call failed" % what
-    assert "delivered %d" % delivered in trace.first("ZorvDeleteVideoChannel").notes, \
-        "%s: %d blocks, %r" % (what, delivered, trace.first("ZorvDeleteVideoChannel").line)
-    trace.assert_balanced(what)
+    tooltest.check_calls(trace, expected, delivered, what)
 
 
 def finish(running, what):
@@ -179,14 +175,13 @@ def finish(running, what):
     return running.wait()
 
 
-def complete_run(settings, fmt, width, height, fps, first, what):
+def complete_run(driver, settings, fmt, width, height, fps, first, what):
     running = zorvtest.start(PROGRAM, settings)
     try:
-        with ui.Driver() as driver:
-            hwnd = check_window(driver, width, height, what)
-            time.sleep(2.0)  # frames keep coming; any one of them will do
-            no_message_box(what)
-            check_picture(driver, hwnd, width, height, fmt, what)
+        hwnd = check_window(driver, width, height, what)
+        time.sleep(2.0)  # frames keep coming; any one of them will do
+        no_message_box(what)
+        check_picture(driver, hwnd, width, height, fmt, what)
     finally:
         result = finish(running, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
@@ -195,35 +190,37 @@ def complete_run(settings, fmt, width, height, fps, first, what):
     tooltest.check_frame_count(blocks, fps, what)
 
 
-def test_yv12_default():
-    complete_run({}, "yv12", 1280, 720, 60, 0, "YV12 default run")
+# ZORV_SIM_* settings, surface format, width, height, frames per second, first timestamp
+COMPLETE_RUNS = [
+    pytest.param({}, "yv12", 1280, 720, 60, 0, id="yv12-default"),
+    pytest.param({"VIDEO": "1:640x480@30/yuyv", "TIMESTAMP": TWO63 - 2 * 333333 - 5}, "yuyv", 640, 480, 30,
+                 TWO63 - 2 * 333333 - 5, id="yuyv-at-2^63"),
+]
 
 
-def test_yuyv_at_2_63():
-    first = TWO63 - 2 * 333333 - 5
-    complete_run({"VIDEO": "1:640x480@30/yuyv", "TIMESTAMP": first}, "yuyv", 640, 480, 30, first,
-                 "YUYV run at 2^63")
+@pytest.mark.parametrize("sim, fmt, width, height, fps, first", COMPLETE_RUNS)
+def test_complete_run(driver, sim, fmt, width, height, fps, first):
+    complete_run(driver, sim, fmt, width, height, fps, first, "%s run" % fmt)
 
 
-def test_unknown_and_zero_sized():
+def test_unknown_format_and_zero_sized_surfaces(driver):
     unknown = zorvtest.start(PROGRAM, {"VIDEO": "1:320x240@30/7"})
     zero = zorvtest.start(PROGRAM, {"VIDEO": "1:0x0@30/yv12", "FAIL": "ZorvDeleteBoard=9,ZorvStopVideoChannel=5,ZorvTerminate=300"})
     try:
-        with ui.Driver() as driver:
+        hwnds = driver.find_all(TITLE)
+        deadline = time.time() + 30
+        while len(hwnds) < 2 and time.time() < deadline:
+            time.sleep(0.2)
             hwnds = driver.find_all(TITLE)
-            deadline = time.time() + 30
-            while len(hwnds) < 2 and time.time() < deadline:
-                time.sleep(0.2)
-                hwnds = driver.find_all(TITLE)
-            assert len(hwnds) == 2, "unknown/zero: %d preview windows" % len(hwnds)
-            sizes = sorted((r[2] - r[0], r[3] - r[1]) for r in (driver.rect(h) for h in hwnds))
-            assert sizes == [(0, 0), (320, 240)], "unknown/zero: window sizes %r" % sizes
-            time.sleep(2.0)
-            no_message_box("unknown/zero")
-            big = next(h for h in hwnds if driver.rect(h)[2] - driver.rect(h)[0] == 320)
-            shot = client_shot(driver, big)
-            colours = np.unique(shot.reshape(-1, 3), axis=0)
-            assert len(colours) == 1, "unknown format: the window was painted (%d colours)" % len(colours)
+        assert len(hwnds) == 2, "unknown/zero: %d preview windows" % len(hwnds)
+        sizes = sorted((r[2] - r[0], r[3] - r[1]) for r in (driver.rect(h) for h in hwnds))
+        assert sizes == [(0, 0), (320, 240)], "unknown/zero: window sizes %r" % sizes
+        time.sleep(2.0)
+        no_message_box("unknown/zero")
+        big = next(h for h in hwnds if driver.rect(h)[2] - driver.rect(h)[0] == 320)
+        shot = client_shot(driver, big)
+        colours = np.unique(shot.reshape(-1, 3), axis=0)
+        assert len(colours) == 1, "unknown format: the window was painted (%d colours)" % len(colours)
     finally:
         unknown_result = finish(unknown, "unknown format")
         zero_result = finish(zero, "zero-sized")
@@ -250,37 +247,26 @@ def test_unknown_and_zero_sized():
 I, B, V, D = "ZorvInitialize", "ZorvCreateBoard", "ZorvCreateVideoChannel", "ZorvDeleteBoard"
 R, G, S = "ZorvRegisterVideoChannelCallback", "ZorvGetVideoChannelResolution", "ZorvStartVideoChannel"
 STOP, DEL, T, DESC = "ZorvStopVideoChannel", "ZorvDeleteVideoChannel", "ZorvTerminate", "ZORV_STATUS_DESCRIPTION"
-# name, op that fails, its status, the calls expected in order.
+# op that fails, its status, the calls expected in order.
 FAILURES = [
-    ("initialize", I, 1, [I, T, DESC]),
-    ("create board", B, 4, [I, B, T, DESC]),
-    ("create channel", V, 0x100, [I, B, V, D, T, DESC]),
-    ("register", R, 2, [I, B, V, D, R, STOP, DEL, T, DESC]),
-    ("resolution", G, -3, [I, B, V, D, R, G, STOP, DEL, T, DESC]),
-    ("start", S, 555, [I, B, V, D, R, G, S, STOP, DEL, T, DESC]),
+    pytest.param(I, 1, [I, T, DESC], id="initialize"),
+    pytest.param(B, 4, [I, B, T, DESC], id="create-board"),
+    pytest.param(V, 0x100, [I, B, V, D, T, DESC], id="create-channel"),
+    pytest.param(R, 2, [I, B, V, D, R, STOP, DEL, T, DESC], id="register"),
+    pytest.param(G, -3, [I, B, V, D, R, G, STOP, DEL, T, DESC], id="resolution"),
+    pytest.param(S, 555, [I, B, V, D, R, G, S, STOP, DEL, T, DESC], id="start"),
 ]
 
 
-def failure_case(op, status, ops, texts, what):
+def test_console_program_importing_zorv():
+    tooltest.check_console_program(PROGRAM)
+
+
+@pytest.mark.parametrize("op, status, ops", FAILURES)
+def test_injected_failure(driver, op, status, ops):
+    what = "failure of %s=%d" % (op, status)
     result = zorvtest.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
     assert tooltest.parse_log(result, tooltest.YUV_FORMATS, what) == [], "%s: blocks logged" % what
-    tooltest.check_failure_run(result, op, status, texts, what)
+    tooltest.check_failure_run(result, op, status, driver.describe(status), what)
     assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)
     no_message_box(what)
-
-
-def main():
-    checks = tooltest.Checks()
-    checks.case("console program importing zorv.dll", tooltest.check_console_program, PROGRAM)
-    texts = tooltest.status_texts(sorted({case[2] for case in FAILURES}))
-    for name, op, status, ops in FAILURES:
-        checks.case("failure of %s (%s=%d)" % (name, op, status), failure_case, op, status, ops, texts,
-                    "failure of %s" % name)
-    checks.case("YV12 default run", test_yv12_default)
-    checks.case("YUYV run at 2^63", test_yuyv_at_2_63)
-    checks.case("unknown format and zero-sized surfaces", test_unknown_and_zero_sized)
-    checks.finish()
-
-
-if __name__ == "__main__":
-    main()

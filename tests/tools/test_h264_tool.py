@@ -15,16 +15,17 @@ import hashlib
 import os
 import subprocess
 
+import pytest
+
 import tooltest
-from tooltest import zorvtest
+import zorvtest
 
 PROGRAM = "zorvH264Acquisition"
-OUTPUT = zorvtest.drive_c("test.h264")
+OUTPUT_NAME = "test.h264"
 TWO63 = 1 << 63
 
 
 def run_tool(settings, what):
-    tooltest.remove_output(OUTPUT)
     result = zorvtest.run(PROGRAM, settings)
     return result, tooltest.parse_log(result, tooltest.H264_FORMATS, what)
 
@@ -56,12 +57,7 @@ def check_call_sequence(trace, delivered, what, context="set"):
         ("ZorvDeleteVideoChannel", ["C1"], None),
         ("ZorvTerminate", [], None),
     ]
-    actual = [(c.op, c.args, c.out) for c in trace.calls]
-    assert actual == expected, "%s: calls\n%s\nexpected\n%s" % (what, "\n".join(c.line for c in trace.calls), expected)
-    assert all(c.status == 0 for c in trace.calls), "%s: a call failed: %r" % (what, trace.calls)
-    assert "delivered %d" % delivered in trace.first("ZorvDeleteVideoChannel").notes, \
-        "%s: %d blocks but %r" % (what, delivered, trace.first("ZorvDeleteVideoChannel").line)
-    trace.assert_balanced(what)
+    tooltest.check_calls(trace, expected, delivered, what)
 
 
 def decoded_md5s(path):
@@ -76,7 +72,7 @@ def pattern_md5(width, height, frame):
     return hashlib.md5(y.tobytes() + u.tobytes() + v.tobytes()).hexdigest()
 
 
-def test_default_run():
+def test_default_run(output):
     what = "default run"
     width, height, fps = 1920, 1080, 60
     result, blocks = run_tool({}, what)
@@ -90,9 +86,9 @@ def test_default_run():
     check_call_sequence(result.trace, len(blocks), what)
 
     # The file is every access unit in order, nothing else.
-    assert os.path.getsize(OUTPUT) == sum(b["size"] for b in blocks), "%s: file %d bytes, logged %d" % (
-        what, os.path.getsize(OUTPUT), sum(b["size"] for b in blocks))
-    md5s = decoded_md5s(OUTPUT)
+    assert os.path.getsize(output) == sum(b["size"] for b in blocks), "%s: file %d bytes, logged %d" % (
+        what, os.path.getsize(output), sum(b["size"] for b in blocks))
+    md5s = decoded_md5s(output)
     assert len(md5s) == len(blocks), "%s: %d pictures decoded, %d blocks" % (what, len(md5s), len(blocks))
     # The frame number of each picture follows from its timestamp.
     for i, (b, md5) in enumerate(zip(blocks, md5s)):
@@ -102,18 +98,14 @@ def test_default_run():
     tooltest.check_frame_count(blocks, fps, what)
 
 
-def test_blocked_output():
+def test_blocked_output(output):
     what = "output blocked, timestamps at 2^63"
     fps = 30
     step = 1e7 / fps
     first = TWO63 - 2 * int(step) - 2
-    tooltest.remove_output(OUTPUT)
-    os.makedirs(OUTPUT)
-    try:
-        result = zorvtest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
-        assert os.path.isdir(OUTPUT) and not os.listdir(OUTPUT), "%s: the directory changed" % what
-    finally:
-        tooltest.remove_output(OUTPUT)
+    os.makedirs(output)
+    result = zorvtest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
+    assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     check_blocks(blocks, 320, 240, what)
@@ -125,14 +117,14 @@ def test_blocked_output():
     check_call_sequence(result.trace, len(blocks), what, context="null")
 
 
-def test_zero_sized_surfaces():
+def test_zero_sized_surfaces(output):
     what = "zero-sized surfaces, ignored failures"
     result, blocks = run_tool({"VIDEO": "4:0x0@30", "FAIL": "ZorvDeleteBoard=9,ZorvStopVideoChannel=5,ZorvTerminate=300"}, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     check_blocks(blocks, 0, 0, what)
     assert all(b["size"] == 0 for b in blocks), "%s: sizes %r" % (what, {b["size"] for b in blocks})
     tooltest.check_frame_count(blocks, 30, what)
-    assert os.path.isfile(OUTPUT) and os.path.getsize(OUTPUT) == 0, "%s: the file is not empty" % what
+    assert os.path.isfile(output) and os.path.getsize(output) == 0, "%s: the file is not empty" % what
     trace = result.trace
     assert [c.op for c in trace.calls if c.injected] == ["ZorvDeleteBoard", "ZorvStopVideoChannel", "ZorvTerminate"], \
         "%s: %r" % (what, trace.calls)
@@ -148,22 +140,14 @@ R, S, STOP, DEL, T, DESC = ("ZorvRegisterVideoChannelCallback", "ZorvStartVideoC
                             "ZorvStopVideoChannel", "ZorvDeleteVideoChannel", "ZorvTerminate",
                             "ZORV_STATUS_DESCRIPTION")
 FAILURES = [
-    ("initialize", I, 1, [I, T, DESC], False),
-    ("create board", B, 4, [I, B, T, DESC], False),
-    ("create channel", V, 300, [I, B, V, D, T, DESC], False),
-    ("compression", P, 9, [I, B, V, P, D, STOP, DEL, T, DESC], False),
-    ("register", R, -1, [I, B, V, P, D, R, STOP, DEL, T, DESC], True),
-    ("start", S, 0x7FFFFFFF, [I, B, V, P, D, R, S, STOP, DEL, T, DESC], True),
+    pytest.param(I, 1, [I, T, DESC], False, id="initialize"),
+    pytest.param(B, 4, [I, B, T, DESC], False, id="create-board"),
+    pytest.param(V, 300, [I, B, V, D, T, DESC], False, id="create-channel"),
+    pytest.param(P, 9, [I, B, V, P, D, STOP, DEL, T, DESC], False, id="compression"),
+    pytest.param(R, -1, [I, B, V, P, D, R, STOP, DEL, T, DESC], True, id="register"),
+    pytest.param(S, 0x7FFFFFFF, [I, B, V, P, D, R, S, STOP, DEL, T, DESC], True, id="start"),
 ]
 
 
-def main():
-    tooltest.run_file_tool_suite(PROGRAM, OUTPUT, tooltest.H264_FORMATS, FAILURES, [
-        ("default run", test_default_run),
-        ("blocked output", test_blocked_output),
-        ("zero-sized surfaces", test_zero_sized_surfaces),
-    ])
-
-
-if __name__ == "__main__":
-    main()
+test_console_program, test_injected_failure, test_no_board = tooltest.file_tool_tests(
+    PROGRAM, tooltest.H264_FORMATS, FAILURES)
