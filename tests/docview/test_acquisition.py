@@ -193,7 +193,8 @@ def test_snapshot_over_an_existing_file_asks_and_replaces_it(run):
     viewer.settle(0.6)
     dialog = take_snapshot(viewer, run.shot)
     caption = driver.info(dialog).text
-    question = wait_until(lambda: [h for h in viewer.find_all(caption) if h != dialog], "the overwrite question")[0]
+    # The question's controls exist once it is shown.
+    question = wait_until(lambda: [h for h in viewer.visible(caption) if h != dialog], "the overwrite question")[0]
     texts = [text for _, _, cls, text in driver.children(question) if cls == "Static" and text]
     assert any("already exists" in t for t in texts), "overwrite question %r" % texts
     driver.press(question, IDYES)

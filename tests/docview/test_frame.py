@@ -106,7 +106,8 @@ def test_status_bar_toggle(viewer):
 def test_about_box(viewer):
     driver = viewer.driver
     viewer.command(viewer.ID_APP_ABOUT)
-    box = viewer.find("About zorvDocumentView", 20)
+    # Shown once its initialisation (and so its controls) is complete.
+    box = viewer.shown(viewer.find("About zorvDocumentView", 20), "the About box")
     children = driver.children(box)
     statics = [(h, text) for h, cid, cls, text in children if cls == "Static"]
     buttons = [(cid, text) for h, cid, cls, text in children if cls == "Button"]
