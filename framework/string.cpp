@@ -37,30 +37,29 @@ void MakeLower(wchar_t* text, int length) { ::CharLowerBuffW(text, static_cast<D
 bool IsSpace(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
 bool IsSpace(wchar_t ch) { return std::iswspace(static_cast<wint_t>(ch)) != 0; }
 
+namespace {
 // _vscprintf and _vsnprintf (and their wide forms) are msvcrt's own, so %s,
 // %p and the I64 sizes mean what they mean to a Windows program.
-std::string FormatV(const char* format, va_list args) {
+template <typename Char, typename Count, typename Print>
+std::basic_string<Char> FormatWith(Count count, Print print, const Char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
-    int length = _vscprintf(format, copy);
+    int length = count(format, copy);
     va_end(copy);
-    if (length <= 0) return std::string();
-    std::string out(static_cast<size_t>(length) + 1, '\0');
-    _vsnprintf(&out[0], out.size(), format, args);
+    if (length <= 0) return std::basic_string<Char>();
+    std::basic_string<Char> out(static_cast<size_t>(length) + 1, Char(0));
+    print(&out[0], out.size(), format, args);
     out.resize(length);
     return out;
 }
+}  // namespace
+
+std::string FormatV(const char* format, va_list args) {
+    return FormatWith(_vscprintf, _vsnprintf, format, args);
+}
 
 std::wstring FormatV(const wchar_t* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    int length = _vscwprintf(format, copy);
-    va_end(copy);
-    if (length <= 0) return std::wstring();
-    std::wstring out(static_cast<size_t>(length) + 1, L'\0');
-    _vsnwprintf(&out[0], out.size(), format, args);
-    out.resize(length);
-    return out;
+    return FormatWith(_vscwprintf, _vsnwprintf, format, args);
 }
 
 namespace {
