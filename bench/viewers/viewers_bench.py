@@ -24,6 +24,12 @@ Prints a Markdown table.  Runs on an Xvfb of its own (4096x2400, room for a 4K p
 Wine prefix of its own (build/bench-wineprefix, made on the first run) and takes a few minutes.
 
     /usr/bin/python3 bench/viewers/viewers_bench.py [--measure SECONDS] [--only WxH@F/FMT ...]
+    /usr/bin/python3 bench/viewers/viewers_bench.py --verify    # the paint count's check
+
+--verify measures the viewers only and, wherever the whole frame-number band is on the screen
+(the document viewer at every size, the dialog at 720x576), also reads the band off the screen
+every 2 ms (screen_band.py), printing the paints counted from the damage beside the new frame
+numbers that appeared: the two agree when the count is right.
 
 Needs the Windows build (ZORV_BIN, default build/windows/bin, with the viewers, uidriver and
 keep_desktop built, e.g. by tools/test).
@@ -40,6 +46,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "common"))
 
 import damage  # noqa: E402
+import screen_band  # noqa: E402
 import zorvtest  # noqa: E402
 import ui  # noqa: E402
 import viewers  # noqa: E402
@@ -120,9 +127,15 @@ def process_named(parent_pid, name):
 
 
 class Measurement:
-    """Painted frames per second (over `rect` of the screen) and CPU cores of one process."""
+    """Painted frames per second (over `rect` of the screen) and CPU cores of one process.
+    With `band` (the picture's width and height, when its whole band is on the screen at
+    rect's corner), also the frame numbers read off the screen meanwhile (screen_band.py):
+    `shown` is how many new ones appeared per second, the check of `painted`."""
 
-    def __init__(self, counter, pid, rect, seconds):
+    def __init__(self, counter, pid, rect, seconds, band=None):
+        reader = screen_band.BandReader(os.environ["DISPLAY"], rect[:2], *band) if band else None
+        if reader:
+            reader.__enter__()
         time.sleep(SETTLE)
         cpu0, t0 = cpu_seconds(pid), time.monotonic()
         time.sleep(seconds)
@@ -131,6 +144,10 @@ class Measurement:
         self.painted = counter.frames(rect, t0, t1) / (t1 - t0)
         self.cores = (cpu1 - cpu0) / (t1 - t0)
         self.delivered = None
+        self.shown = None
+        if reader:
+            reader.__exit__(None, None, None)
+            self.shown = reader.changes(t0, t1) / (t1 - t0)
 
 
 def when_traced(viewer, op, timeout=30.0):
@@ -155,8 +172,13 @@ def shown_rect(origin, area, width, height):
     return origin[0], origin[1], min(width, area[0]), min(height, area[1])
 
 
-def measure_dialog(counter, case, seconds):
-    width, height, fps, fmt = case
+def band_if_whole(verify, rect, width, height):
+    """(width, height) for Measurement's band check when asked for and the whole band is shown."""
+    return (width, height) if verify and rect[2] >= width - 1 else None
+
+
+def measure_dialog(counter, case, seconds, verify=False):
+    width, height = case[:2]
     with ui.Driver() as d, viewers.DialogViewer(d, {"VIDEO": "%dx%d@%d/%s" % case}) as viewer:
         main = viewer.accept_source()
         d.press(main, viewer.START)
@@ -165,7 +187,8 @@ def measure_dialog(counter, case, seconds):
         left, top, right, bottom = d.rect(d.item(main, viewer.PICTURE))
         # inside the control's one-pixel frame, which the control draws itself
         rect = shown_rect((left + 1, top + 1), (right - left - 2, bottom - top - 2), width - 1, height - 1)
-        m = Measurement(counter, process_named(viewer.running.proc.pid, viewer.image), rect, seconds)
+        m = Measurement(counter, process_named(viewer.running.proc.pid, viewer.image), rect, seconds,
+                        band_if_whole(verify, rect, width, height))
         d.press(main, viewer.STOP)
         stopped = when_traced(viewer, "ZorvStopVideoChannel")
         d.press(main, viewers.IDOK)
@@ -173,19 +196,20 @@ def measure_dialog(counter, case, seconds):
     return m
 
 
-def measure_docview(counter, case, seconds):
-    width, height, fps, fmt = case
+def measure_docview(counter, case, seconds, verify=False):
+    width, height = case[:2]
     with ui.Driver() as d, viewers.DocumentViewer(d, {"VIDEO": "%dx%d@%d/%s" % case}) as viewer:
         viewer.accept_source()
         viewer.attach()
         d.call("move", viewer.frame, 0, 0, 640, 480)
-        client = viewer.size_view(width, height)
+        viewer.size_view(width, height)
         viewer.command(viewer.ID_ACQUISITION_START)
         started = when_traced(viewer, "ZorvStartVideoChannel")
         viewers.wait_until(lambda: not viewer_pictures.background_only(viewer.capture_view()), "a live frame", 30)
         client = viewer.view_client()
         rect = shown_rect((client.x, client.y), (client.width, client.height), width, height)
-        m = Measurement(counter, process_named(viewer.running.proc.pid, viewer.image), rect, seconds)
+        m = Measurement(counter, process_named(viewer.running.proc.pid, viewer.image), rect, seconds,
+                        band_if_whole(verify, rect, width, height))
         viewer.command(viewer.ID_ACQUISITION_STOP)
         stopped = when_traced(viewer, "ZorvStopVideoChannel")
         viewer.command(viewer.ID_APP_EXIT)
@@ -267,6 +291,18 @@ def measure_case(counter, case, seconds):
     return results
 
 
+def verify_case(counter, case, seconds):
+    """The viewers only, with the band read off the screen where it is shown whole: paints
+    counted from the damage against new frame numbers seen."""
+    results = {"zorvDialogBased": measure_dialog(counter, case, seconds, verify=True),
+               "zorvDocumentView": measure_docview(counter, case, seconds, verify=True)}
+    counter.clear()
+    for name, m in results.items():
+        shown = "%5.1f" % m.shown if m.shown is not None else "  (band not shown whole)"
+        print("%-20s %-18s delivered %5.1f, painted (damage) %5.1f, new frame numbers on the screen %s /s"
+              % ("%dx%d@%d %s" % case, name, m.delivered, m.painted, shown), flush=True)
+
+
 def table(rows):
     lines = ["| stream | program | shown | delivered fps | painted fps | CPU (cores) | / ffplay OpenGL | / ffplay software |",
              "|---|---|---|---|---|---|---|---|"]
@@ -295,6 +331,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--measure", type=float, default=4.0, help="seconds measured per program and stream")
     parser.add_argument("--only", nargs="*", type=parse_case, help="streams to measure (WxH@F/FMT)")
+    parser.add_argument("--verify", action="store_true",
+                        help="check the paint count against the frame numbers read off the screen (viewers only)")
     args = parser.parse_args()
     began = time.monotonic()
     xvfb = start_xvfb()
@@ -302,6 +340,10 @@ def main():
     try:
         keeper = start_wine()
         with damage.DamageCounter(os.environ["DISPLAY"]) as counter:
+            if args.verify:
+                for case in args.only or CASES:
+                    verify_case(counter, case, args.measure)
+                return
             rows = [(case, measure_case(counter, case, args.measure)) for case in args.only or CASES]
     finally:
         if keeper:
