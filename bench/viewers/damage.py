@@ -2,16 +2,25 @@
 
 A DamageCounter watches the root window with raw rectangles: the X server reports every
 drawing request's rectangle, whichever window (Wine's, ffplay's) it lands in, so what is
-counted is what reaches the screen.  frames(rect, t0, t1) is the damaged area inside `rect`
-between the two times divided by the area of `rect`: one whole repaint of the rectangle counts
-one frame however many X requests carried it (a large image may be split into several), and
-damage elsewhere on the screen (a status bar, another window) counts nothing.  Damage that comes within MERGE_SECONDS of the rectangle's previous damage is
-part of the same paint: Wine puts some paints on the screen twice (see MERGE_SECONDS), and the
-same picture put twice is one frame for the user.
+counted is what reaches the screen.  frames(rect, t0, t1, merge) counts the paints of `rect`
+that began between the two times, each as its damaged area inside `rect` in units of the area
+of `rect` (at most one): one whole repaint counts one frame however many X requests carried it
+(a large image may be split into several), and damage elsewhere on the screen (a status bar,
+another window) counts nothing.
+
+Damage that comes within `merge` seconds of the rectangle's previous damage is part of the same
+paint: the same picture put twice is one frame for the user.  Wine flushes a window's pixels to
+X in pieces as its windows paint (the dialog's picture, then its buttons, then the picture
+control's frame, whose bounding box is the whole control again); those come within 6 ms of
+each other, 10 ms on a loaded machine (measured at 720x576, 720p, 1080p and 4K).  A new paint
+shows a new delivery, and deliveries are a frame period apart, so callers pass half a frame
+period (8.3 ms at 60 fps, where paints are 10 ms and more apart at 720p and 1080p); the few
+puts that come later than that on a loaded machine count as paints of their own (about 1% at
+60 fps).
 
     with DamageCounter(":5") as counter:
         t0 = time.monotonic(); ...; t1 = time.monotonic()
-        painted = counter.frames((x, y, width, height), t0, t1)
+        painted = counter.frames((x, y, width, height), t0, t1, merge=0.5 / fps)
 """
 
 import ctypes
@@ -22,13 +31,6 @@ import time
 
 DAMAGE_REPORT_RAW_RECTANGLES = 0
 DAMAGE_NOTIFY = 0  # event offset from the extension's event base
-# Damage that follows damage of the same rectangle this soon belongs to the same paint.  Wine
-# flushes a window's pixels to X in pieces as its windows paint (the dialog's picture, then its
-# buttons, then the picture control's frame, whose bounding box is the whole control again):
-# those come within 6 ms of each other (measured at 720x576, 1080p and 4K), while the next
-# paint comes only after a whole conversion and copy of the next frame (9 ms and more apart at
-# 1080p60, 30 ms at 4K, 40 ms at 25 fps).
-MERGE_SECONDS = 0.008
 
 
 class _Rectangle(ctypes.Structure):
@@ -124,24 +126,24 @@ class DamageCounter:
         with self._lock:
             self.rects = []
 
-    def frames(self, rect, t0, t1, merge=MERGE_SECONDS):
-        """Paints of rect (x, y, width, height) between t0 and t1 (monotonic): damage inside
-        rect, grouped into paints (see MERGE_SECONDS), each counted as its damaged area in
-        units of rect's area, at most one."""
+    def frames(self, rect, t0, t1, merge):
+        """Paints of rect (x, y, width, height) that began between t0 and t1 (monotonic):
+        damage inside rect, grouped into paints (damage within `merge` seconds of the
+        previous), each counted as its damaged area in units of rect's area, at most one.  A
+        paint under way at t0 belongs to the time before: its later puts are not a paint of
+        their own."""
         x, y, width, height = rect
         with self._lock:
-            rects = [r for r in self.rects if t0 <= r[0] < t1]
-        paints, area, last = 0.0, 0, None
+            rects = list(self.rects)
+        paints = []  # [start time, damaged area]
+        last = None
         for t, rx, ry, rw, rh in rects:
             w = min(x + width, rx + rw) - max(x, rx)
             h = min(y + height, ry + rh) - max(y, ry)
             if w <= 0 or h <= 0:
                 continue
-            if last is not None and t - last > merge:
-                paints += min(1.0, area / float(width * height))
-                area = 0
-            area += w * h
+            if last is None or t - last > merge:
+                paints.append([t, 0])
+            paints[-1][1] += w * h
             last = t
-        if last is not None:
-            paints += min(1.0, area / float(width * height))
-        return paints
+        return sum(min(1.0, area / float(width * height)) for start, area in paints if t0 <= start < t1)

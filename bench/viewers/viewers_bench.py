@@ -132,7 +132,7 @@ class Measurement:
     rect's corner), also the frame numbers read off the screen meanwhile (screen_band.py):
     `shown` is how many new ones appeared per second, the check of `painted`."""
 
-    def __init__(self, counter, pid, rect, seconds, band=None):
+    def __init__(self, counter, pid, rect, fps, seconds, band=None):
         reader = screen_band.BandReader(os.environ["DISPLAY"], rect[:2], *band) if band else None
         if reader:
             reader.__enter__()
@@ -141,7 +141,7 @@ class Measurement:
         time.sleep(seconds)
         cpu1, t1 = cpu_seconds(pid), time.monotonic()
         self.rect = rect
-        self.painted = counter.frames(rect, t0, t1) / (t1 - t0)
+        self.painted = counter.frames(rect, t0, t1, merge=0.5 / fps) / (t1 - t0)
         self.cores = (cpu1 - cpu0) / (t1 - t0)
         self.delivered = None
         self.shown = None
@@ -187,7 +187,7 @@ def measure_dialog(counter, case, seconds, verify=False):
         left, top, right, bottom = d.rect(d.item(main, viewer.PICTURE))
         # inside the control's one-pixel frame, which the control draws itself
         rect = shown_rect((left + 1, top + 1), (right - left - 2, bottom - top - 2), width - 1, height - 1)
-        m = Measurement(counter, process_named(viewer.running.proc.pid, viewer.image), rect, seconds,
+        m = Measurement(counter, process_named(viewer.running.proc.pid, viewer.image), rect, case[2], seconds,
                         band_if_whole(verify, rect, width, height))
         d.press(main, viewer.STOP)
         stopped = when_traced(viewer, "ZorvStopVideoChannel")
@@ -208,7 +208,7 @@ def measure_docview(counter, case, seconds, verify=False):
         viewers.wait_until(lambda: not viewer_pictures.background_only(viewer.capture_view()), "a live frame", 30)
         client = viewer.view_client()
         rect = shown_rect((client.x, client.y), (client.width, client.height), width, height)
-        m = Measurement(counter, process_named(viewer.running.proc.pid, viewer.image), rect, seconds,
+        m = Measurement(counter, process_named(viewer.running.proc.pid, viewer.image), rect, case[2], seconds,
                         band_if_whole(verify, rect, width, height))
         viewer.command(viewer.ID_ACQUISITION_STOP)
         stopped = when_traced(viewer, "ZorvStopVideoChannel")
@@ -258,7 +258,7 @@ def measure_ffplay(counter, case, frames, renderer, seconds):
             raise SystemExit("ffplay showed no window")
         time.sleep(0.5)
         x, y, w, h = zorvtest.window_geometry(window)
-        m = Measurement(counter, proc.pid, shown_rect((x, y), (w, h), width, height), seconds)
+        m = Measurement(counter, proc.pid, shown_rect((x, y), (w, h), width, height), fps, seconds)
     finally:
         proc.terminate()
         proc.wait()
@@ -343,14 +343,15 @@ def main():
             if args.verify:
                 for case in args.only or CASES:
                     verify_case(counter, case, args.measure)
-                return
-            rows = [(case, measure_case(counter, case, args.measure)) for case in args.only or CASES]
+            else:
+                rows = [(case, measure_case(counter, case, args.measure)) for case in args.only or CASES]
     finally:
         if keeper:
             stop_wine(keeper)
         xvfb.terminate()
         xvfb.wait()
-    print(table(rows))
+    if not args.verify:
+        print(table(rows))
     say("run time %.0f s" % (time.monotonic() - began))
 
 
