@@ -121,9 +121,10 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     if (nMaxMRU > 16) nMaxMRU = 16;
     if (nMaxMRU != 0 && !m_pRecentFileList) {
-        m_pRecentFileList =
-            new CRecentFileList(0, _T("Recent File List"), _T("File%d"), static_cast<int>(nMaxMRU));
-        m_pRecentFileList->ReadList();
+        m_pRecentFileList = new (std::nothrow)
+            CRecentFileList(0, _T("Recent File List"), _T("File%d"), static_cast<int>(nMaxMRU));
+        // Without memory for it the program simply has no recent-file list.
+        if (m_pRecentFileList) m_pRecentFileList->ReadList();
     }
     m_nNumPreviewPages = GetProfileInt(_T("Settings"), _T("PreviewPages"), 0);
 }

@@ -44,12 +44,12 @@ void Yv12ToArgbRow_Any_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t*
 #endif
 
 using YuyvRowFn = void (*)(const uint8_t*, uint32_t*, int);
+using Yv12RowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint32_t*, int);
 
 // Whether a run of `bytes` (source and result together) is larger than the
 // last-level cache (StreamingThresholdBytes), so that its result is better
 // written past the cache.
 bool StreamsPastCache(int64_t bytes);
-using Yv12RowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint32_t*, int);
 
 // The rows for the instruction sets in force (ActiveCpuFeatures).
 YuyvRowFn SelectYuyvRow();
