@@ -50,7 +50,7 @@ constexpr int kSplitQuarters = _MM_SHUFFLE(3, 1, 2, 0);
 // pixels 8j..8j+7.  With the top bit of every byte flipped each byte reads as
 // the signed sample - 128, and the words come straight from those bytes:
 //   yy = pshufb(x)                    256 (Y0 - 128), 256 (Y1 - 128): the bytes as high halves
-//   uv = pmaddubsw((0, 64), x)        64 (U - 128), 64 (V - 128)
+//   uv = pmaddubsw((0, 64), x)        64 (U - 128), 64 (V - 128), or (x & 0xFF00) >> 2
 //   lumaEven = pmaddwd(yy, (298, 0)) + 64 x 1192 x 112 = 64 x 1192 (Y0 - 16), odd alike
 //   packus(lumaEven + t, lumaOdd + t) per colour, t = pmaddwd(uv, k)
 // packuswb reads each 64 S dword as the words (fraction, floor(S / 1024)) and
@@ -59,10 +59,13 @@ constexpr int kSplitQuarters = _MM_SHUFFLE(3, 1, 2, 0);
 // as the low or the high byte of a word, an OR joins blue with green and red
 // with alpha, and two word unpacks give the pixels.
 //
-// Zen-class cores run 256-bit operations as two halves, integer multiplies on
-// one pipe and shuffles on two: luma through pshufb and the colours joined by
-// OR keep 6 multiplies and 9 shuffles per 16 pixels (against 7 and 10 with
-// luma from pmaddubsw and byte unpacks), about 6% less time on such a core.
+// The choice of operations follows Zen-class cores, which run 256-bit
+// operations as two halves, integer multiplies on one pipe, shifts on one and
+// shuffles on two, and take at most four halves a cycle: luma through pshufb,
+// chroma through the multiplier in one group and the shift in the next, and
+// the colours joined by OR cost 5.5 multiplies, 9 shuffles and half a shift
+// per 16 pixels, against 7 multiplies and 10 shuffles with luma from
+// pmaddubsw and byte unpacks (0.92 of the time of that form at 720x576).
 struct YuyvConstants {
     __m256i flip = _mm256_set1_epi8(-128);
     __m256i lumaHigh = _mm256_setr_epi8(-1, 0, -1, 2, -1, 4, -1, 6, -1, 8, -1, 10, -1, 12, -1, 14,  //
@@ -78,7 +81,7 @@ struct YuyvConstants {
                                         1, -1, 9, -1, 3, -1, 11, -1, 5, -1, 13, -1, 7, -1, 15, -1);
     __m256i highBytes = _mm256_setr_epi8(-1, 1, -1, 9, -1, 3, -1, 11, -1, 5, -1, 13, -1, 7, -1, 15,  //
                                          -1, 1, -1, 9, -1, 3, -1, 11, -1, 5, -1, 13, -1, 7, -1, 15);
-    __m256i alpha = _mm256_set1_epi16(-256);  // 0xFF as the high byte; also the high-byte mask
+    __m256i highByte = _mm256_set1_epi16(-256);  // alpha, and the mask of the chroma bytes
 };
 
 // Stores 128 bits, through the cache or past it (aligned to 16 bytes).
@@ -91,19 +94,16 @@ inline void Store128(uint32_t* dst, __m128i v) {
 }
 
 // The chroma words from the flipped bytes, through the multiplier or through
-// a mask and an arithmetic shift (256 (U - 128) / 4): both give the same words.
+// a mask and an arithmetic shift (256 (U - 128) / 4): the same words.
 template <bool kByShift>
 inline __m256i ChromaWords(__m256i x, const YuyvConstants& c) {
-    if (kByShift) return _mm256_srai_epi16(_mm256_and_si256(x, c.alpha), 2);
+    if (kByShift) return _mm256_srai_epi16(_mm256_and_si256(x, c.highByte), 2);
     return _mm256_maddubs_epi16(c.chromaScale, x);
 }
 
 // kGroups independent groups of 16 pixels, converted stage by stage so that
-// the multiplies of one overlap the additions and shuffles of the other.
-// Every second group takes its chroma words through the shift, which leaves
-// the multiplier pipe of Zen-class cores (one pipe) to the pmaddwd and
-// moves the work to the shift pipe: about 5% less time than both groups
-// through the multiplier.
+// the multiplies of one overlap the additions and shuffles of the other;
+// every second group takes its chroma words through the shift.
 template <int kGroups, bool kStream>
 inline void YuyvGroups(const uint8_t* yuyv, uint32_t* dst, const YuyvConstants& c) {
     __m256i uv[kGroups], even[kGroups], odd[kGroups], colour[3][kGroups];
@@ -123,7 +123,7 @@ inline void YuyvGroups(const uint8_t* yuyv, uint32_t* dst, const YuyvConstants& 
     for (int k = 0; k < kGroups; ++k) {
         const __m256i bg = _mm256_or_si256(_mm256_shuffle_epi8(colour[0][k], c.lowBytes),
                                            _mm256_shuffle_epi8(colour[1][k], c.highBytes));
-        const __m256i ra = _mm256_or_si256(_mm256_shuffle_epi8(colour[2][k], c.lowBytes), c.alpha);
+        const __m256i ra = _mm256_or_si256(_mm256_shuffle_epi8(colour[2][k], c.lowBytes), c.highByte);
         // Pixels 0-3 | 8-11 and 4-7 | 12-15 of the group.
         const __m256i low = _mm256_unpacklo_epi16(bg, ra), high = _mm256_unpackhi_epi16(bg, ra);
         uint32_t* d = dst + 16 * k;
