@@ -35,7 +35,8 @@ constexpr int32_t kChromaR = WordPair(kRu, kRv);
 
 // Luma held as 256 (Y - 128), a sample with its top bit flipped placed as the
 // high byte of a word: 256 x 298 = 64 x 1192, so pmaddwd by 298 gives the
-// same 64 S share as 64 (Y - 16) by 1192, less the offset of 112 samples.
+// 64 S share of Y - 128; kLumaHighOffset adds the 112 samples between that
+// and Y - 16.
 static_assert(kLuma % 4 == 0, "the high-byte luma scale needs 1192 / 4 whole");
 constexpr int32_t kLumaHighEven = WordPair(kLuma / 4, 0);
 constexpr int32_t kLumaHighOdd = WordPair(0, kLuma / 4);
