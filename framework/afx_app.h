@@ -19,8 +19,7 @@
 
 #include "afx_platform.h"
 
-#include <vector>
-
+#include "afx_array.h"
 #include "afx_msgmap.h"
 #include "afx_string.h"
 #include "afx_cmdline.h"
@@ -81,9 +80,9 @@ public:
     HINSTANCE m_hInstance = NULL;
     LPTSTR m_lpCmdLine = NULL;
     int m_nCmdShow = SW_SHOWNORMAL;
-    CRecentFileList* m_pRecentFileList = NULL;  // set by LoadStdProfileSettings
-    UINT m_nNumPreviewPages = 0;                // "Settings"/"PreviewPages"
-    std::vector<CDocTemplate*> m_templateList;  // owned; deleted at destruction
+    CRecentFileList* m_pRecentFileList = NULL;        // set by LoadStdProfileSettings
+    UINT m_nNumPreviewPages = 0;                      // "Settings"/"PreviewPages"
+    afx_detail::Array<CDocTemplate*> m_templateList;  // owned; deleted at destruction
 
     // Operations
     HICON LoadIcon(UINT nIDResource) const;
@@ -110,6 +109,10 @@ public:
 
     // Document templates
     void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it
+    // The templates in the order they were added: GetNextDocTemplate until
+    // the position is null.
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& rPosition) const;
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
     virtual void AddToRecentFileList(LPCTSTR lpszPathName);
     // Fills rCmdInfo from the process's arguments.

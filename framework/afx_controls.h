@@ -11,12 +11,19 @@
 
 #include "afx_wnd.h"
 
+// Each control's own Create hides CWnd::Create, as in MFC: a program calls the
+// form of the control's class.  -Woverloaded-virtual is told so (clang looks at the
+// declaration, GCC at the end of the class).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 
 public:
     CStatic() = default;
-    BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
+    virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                        UINT nID = 0xffff);
 
     HICON SetIcon(HICON hIcon) {
         return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon)));
@@ -34,7 +41,7 @@ class CButton : public CWnd {
 
 public:
     CButton() = default;
-    BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    virtual BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetCheck() const { return (int)SendMessage(BM_GETCHECK); }
     void SetCheck(int nCheck) { SendMessage(BM_SETCHECK, nCheck); }
@@ -50,7 +57,7 @@ class CComboBox : public CWnd {
 
 public:
     CComboBox() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     // Attributes (CB_ERR, -1, for a failure or no selection)
     int GetCount() const { return (int)SendMessage(CB_GETCOUNT); }
@@ -90,10 +97,12 @@ class CScrollBar : public CWnd {
 
 public:
     CScrollBar() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
     int SetScrollPos(int nPos, BOOL bRedraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, nPos, bRedraw); }
 };
+
+#pragma GCC diagnostic pop
 
 #endif  // ZORV_FRAMEWORK_AFX_CONTROLS_H

@@ -42,6 +42,11 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 // A button's check state <-> the integer.
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 
+// The class's own Create hides CWnd::Create, as in MFC: a program calls the
+// form of its class.  -Woverloaded-virtual is told so (clang looks at the
+// declaration, GCC at the end of the class).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 
@@ -51,8 +56,10 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = NULL);
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
     ~CDialog() override;
-    // A modeless dialog on the template; FALSE when it could not be created.
-    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL);
+    // A modeless dialog on the template (a name or MAKEINTRESOURCE(id));
+    // FALSE when it could not be created.
+    virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
+    virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL);
 
     // Attributes
     UINT m_nIDHelp = 0;
@@ -91,5 +98,6 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+#pragma GCC diagnostic pop
 
 #endif  // ZORV_FRAMEWORK_AFX_DIALOG_H

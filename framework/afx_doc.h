@@ -8,8 +8,7 @@
 
 #include "afx_platform.h"
 
-#include <vector>
-
+#include "afx_array.h"
 #include "afx_msgmap.h"
 #include "afx_string.h"
 #include "afx_archive.h"
@@ -78,7 +77,7 @@ public:
     CString m_strTitle;
     CString m_strPathName;
     CDocTemplate* m_pDocTemplate = NULL;
-    std::vector<CView*> m_viewList;
+    afx_detail::Array<CView*> m_viewList;
     BOOL m_bModified = FALSE;
 
 protected:

@@ -10,8 +10,6 @@
 
 #include "afx_platform.h"
 
-#include <vector>
-
 #include "afx_msgmap.h"
 #include "afx_string.h"
 

@@ -2,7 +2,6 @@
 //   CFileDialog - the system's file dialog: the newer (Vista-style)
 //                 IFileOpenDialog/IFileSaveDialog when bVistaStyle and the
 //                 system offers it, else GetOpenFileName/GetSaveFileName
-// Functions: AfxParseFileFilter, AfxMakeOfnFilter.
 //
 // Filters use the "Name|pattern|Name|pattern||" syntax: pairs separated by
 // '|', ended by "||" (or the end of the string).
@@ -11,22 +10,7 @@
 
 #include "afx_platform.h"
 
-#include <string>
-#include <vector>
-
 #include "afx_dialog.h"
-
-struct AFX_FILTER_ENTRY {
-    CString name;     // "JPEG File (*.jpg)"
-    CString pattern;  // "*.jpg" (may hold several, "*.a;*.b")
-};
-
-// The pairs of `lpszFilter` in order; a trailing name without a pattern is
-// dropped; null or empty gives none.
-std::vector<AFX_FILTER_ENTRY> AfxParseFileFilter(LPCTSTR lpszFilter);
-// The same pairs in OPENFILENAME form: "name\0pattern\0...\0\0" (the
-// result's length counts every character up to the last zero but one).
-AfxTString AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters);
 
 // The base of the system's common dialogs.
 class CCommonDialog : public CDialog {
@@ -50,11 +34,13 @@ public:
                          CWnd* pParentWnd = NULL, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
 
     // Attributes
-    OPENFILENAME m_ofn;  // the classic dialog's record; flags, title etc. may be set
+    // The classic dialog's record; flags, title, the filter etc. may be set.
+    // The newer dialog takes its file types from m_ofn.lpstrFilter too.
+    OPENFILENAME m_ofn;
     BOOL m_bOpenFileDialog;
     BOOL m_bVistaStyle;
     CString m_strDefExt;
-    std::vector<AFX_FILTER_ENTRY> m_filters;
+    CString m_strFilter;  // the filter in OPENFILENAME form: "name\0pattern\0...\0"
 
     // Operations
     // IDOK with a name chosen, IDCANCEL otherwise (also when the dialog
@@ -72,7 +58,6 @@ protected:
     INT_PTR DoModalClassic(HWND hWndOwner);
 
     TCHAR m_szFileName[MAX_PATH * 4] = {};
-    AfxTString m_ofnFilter;
     BOOL m_bUsedVista = FALSE;
 };
 

@@ -12,6 +12,10 @@
 
 #include <map>
 #include <memory>
+#include <string>
+
+// A standard string of TCHAR, for the framework's own parsing.
+typedef std::basic_string<TCHAR> AfxTString;
 
 // Temporary wrappers handed out by FromHandle: one per handle, freed at idle.
 template <typename Object, typename Handle>

@@ -6,8 +6,7 @@
 
 #include "afx_platform.h"
 
-#include <vector>
-
+#include "afx_array.h"
 #include "afx_string.h"
 
 class CRecentFileList {
@@ -20,7 +19,7 @@ public:
 
     // Attributes
     int GetSize() const { return m_nSize; }
-    int GetCount() const { return static_cast<int>(m_names.size()); }
+    int GetCount() const { return m_names.GetSize(); }
     // Entry `nIndex` (empty past the end).
     CString operator[](int nIndex) const;
 
@@ -38,7 +37,7 @@ protected:
     CString m_strEntryFormat;
     UINT m_nStart;
     int m_nSize;
-    std::vector<CString> m_names;
+    afx_detail::Array<CString> m_names;
 };
 
 #endif  // ZORV_FRAMEWORK_AFX_RECENTFILES_H

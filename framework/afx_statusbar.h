@@ -12,8 +12,7 @@
 
 #include "afx_platform.h"
 
-#include <vector>
-
+#include "afx_array.h"
 #include "afx_wnd.h"
 #include "afx_cmdui.h"
 
@@ -60,6 +59,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The class's own Create hides CWnd::Create, as in MFC: a program calls the
+// form of its class.  -Woverloaded-virtual is told so (clang looks at the
+// declaration, GCC at the end of the class).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CStatusBar : public CControlBar {
     DECLARE_DYNAMIC(CStatusBar)
 
@@ -76,7 +80,7 @@ public:
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
 
     // Attributes
-    int GetCount() const { return static_cast<int>(m_panes.size()); }
+    int GetCount() const { return m_panes.GetSize(); }
     UINT GetItemID(int nIndex) const;
     int CommandToIndex(UINT nIDFind) const;
     void GetItemRect(int nIndex, LPRECT lpRect) const;
@@ -103,9 +107,10 @@ public:
     };
 
 protected:
-    std::vector<Pane> m_panes;
+    afx_detail::Array<Pane> m_panes;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };
+#pragma GCC diagnostic pop
 
 #endif  // ZORV_FRAMEWORK_AFX_STATUSBAR_H

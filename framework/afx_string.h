@@ -16,18 +16,29 @@
 
 #include "afx_platform.h"
 
-#include <algorithm>
-#include <cstdarg>
-#include <string>
-#include <type_traits>
-#include <vector>
+#include "afx_array.h"
 
 HINSTANCE AfxGetResourceHandle();
 
+template <typename BaseType>
+class CStringT;
+
 // Width-specific primitives of CStringT (string.cpp); one overload per width.
 namespace afx_string {
-std::string Narrow(const wchar_t* text, int length);  // ANSI code page
-std::wstring Widen(const char* text, int length);     // ANSI code page
+// The other width, and the unsigned form that orders characters.
+template <typename XCHAR>
+struct Traits;
+template <>
+struct Traits<char> {
+    typedef wchar_t YCHAR;
+    typedef unsigned char Unsigned;
+};
+template <>
+struct Traits<wchar_t> {
+    typedef char YCHAR;
+    typedef wchar_t Unsigned;
+};
+
 int Length(const char* text);
 int Length(const wchar_t* text);
 int CompareNoCase(const char* a, const char* b);
@@ -38,18 +49,15 @@ void MakeLower(char* text, int length);
 void MakeLower(wchar_t* text, int length);
 bool IsSpace(char ch);
 bool IsSpace(wchar_t ch);
+// Text of the other width into `out`, through the ANSI code page.
+void Convert(const wchar_t* text, int length, CStringT<char>& out);
+void Convert(const char* text, int length, CStringT<wchar_t>& out);
 // printf with the Microsoft C runtime's rules, any length of output.
-std::string FormatV(const char* format, va_list args);
-std::wstring FormatV(const wchar_t* format, va_list args);
-// String resource `id` of `instance`; false when there is none.
-bool Load(HINSTANCE instance, UINT id, std::string& out);
-bool Load(HINSTANCE instance, UINT id, std::wstring& out);
-
-// Text of either width in the width XCHAR.
-inline std::string Convert(const char* text, int length, char*) { return std::string(text, length); }
-inline std::string Convert(const wchar_t* text, int length, char*) { return Narrow(text, length); }
-inline std::wstring Convert(const wchar_t* text, int length, wchar_t*) { return std::wstring(text, length); }
-inline std::wstring Convert(const char* text, int length, wchar_t*) { return Widen(text, length); }
+void FormatV(CStringT<char>& out, const char* format, va_list args);
+void FormatV(CStringT<wchar_t>& out, const wchar_t* format, va_list args);
+// String resource `id` of `instance`; false (and empty) when there is none.
+bool Load(HINSTANCE instance, UINT id, CStringT<char>& out);
+bool Load(HINSTANCE instance, UINT id, CStringT<wchar_t>& out);
 }  // namespace afx_string
 
 template <typename BaseType>
@@ -58,7 +66,7 @@ public:
     typedef BaseType XCHAR;
     typedef XCHAR* PXSTR;
     typedef const XCHAR* PCXSTR;
-    typedef typename std::conditional<sizeof(XCHAR) == 1, wchar_t, char>::type YCHAR;
+    typedef typename afx_string::Traits<XCHAR>::YCHAR YCHAR;
     typedef const YCHAR* PCYSTR;
 
     // Construction
@@ -67,9 +75,14 @@ public:
     CStringT(CStringT&&) = default;
     CStringT(PCXSTR text) { Assign(text); }
     CStringT(PCYSTR text) { Assign(text); }
-    CStringT(PCXSTR text, int length) : m_str(text ? text : EmptyText(), text ? length : 0) {}
+    CStringT(PCXSTR text, int length) {
+        if (text) Assign(text, length);
+    }
     CStringT(const CStringT<YCHAR>& text) { Assign(text.GetString(), text.GetLength()); }
-    CStringT(XCHAR ch, int repeat = 1) : m_str(repeat > 0 ? repeat : 0, ch) {}
+    CStringT(XCHAR ch, int repeat = 1) {
+        SetLength(repeat);
+        for (int i = 0; i < repeat; ++i) m_chars[i] = ch;
+    }
     CStringT& operator=(const CStringT&) = default;
     CStringT& operator=(CStringT&&) = default;
     CStringT& operator=(PCXSTR text) {
@@ -85,31 +98,31 @@ public:
         return *this;
     }
     CStringT& operator=(XCHAR ch) {
-        m_str.assign(1, ch);
+        Assign(&ch, 1);
         return *this;
     }
 
     // Attributes
-    int GetLength() const { return static_cast<int>(m_str.size()); }
-    BOOL IsEmpty() const { return m_str.empty(); }
-    void Empty() { m_str.clear(); }
-    XCHAR GetAt(int index) const { return m_str[index]; }
-    void SetAt(int index, XCHAR ch) { m_str[index] = ch; }
-    XCHAR operator[](int index) const { return m_str[index]; }
-    operator PCXSTR() const { return m_str.c_str(); }
-    PCXSTR GetString() const { return m_str.c_str(); }
+    int GetLength() const { return m_chars.IsEmpty() ? 0 : m_chars.GetSize() - 1; }
+    BOOL IsEmpty() const { return GetLength() == 0; }
+    void Empty() { m_chars.RemoveAll(); }
+    XCHAR GetAt(int index) const { return m_chars[index]; }
+    void SetAt(int index, XCHAR ch) { m_chars[index] = ch; }
+    XCHAR operator[](int index) const { return m_chars[index]; }
+    operator PCXSTR() const { return GetString(); }
+    PCXSTR GetString() const { return m_chars.IsEmpty() ? EmptyText() : m_chars.GetData(); }
 
     // Operations
     CStringT& operator+=(const CStringT& text) {
-        m_str += text.m_str;
+        Append(text.GetString(), text.GetLength());
         return *this;
     }
     CStringT& operator+=(PCXSTR text) {
-        if (text) m_str += text;
+        if (text) Append(text, afx_string::Length(text));
         return *this;
     }
     CStringT& operator+=(XCHAR ch) {
-        m_str += ch;
+        Append(&ch, 1);
         return *this;
     }
     friend CStringT operator+(const CStringT& a, const CStringT& b) {
@@ -132,60 +145,80 @@ public:
         r += b;
         return r;
     }
-    friend bool operator==(const CStringT& a, const CStringT& b) { return a.m_str == b.m_str; }
-    friend bool operator==(const CStringT& a, PCXSTR b) { return a.m_str == (b ? b : EmptyText()); }
+    friend bool operator==(const CStringT& a, const CStringT& b) {
+        return a.CompareWith(b.GetString(), b.GetLength()) == 0;
+    }
+    friend bool operator==(const CStringT& a, PCXSTR b) { return a.Compare(b) == 0; }
     friend bool operator==(PCXSTR a, const CStringT& b) { return b == a; }
     friend bool operator!=(const CStringT& a, const CStringT& b) { return !(a == b); }
     friend bool operator!=(const CStringT& a, PCXSTR b) { return !(a == b); }
-    friend bool operator<(const CStringT& a, const CStringT& b) { return a.m_str < b.m_str; }
-    int Compare(PCXSTR text) const { return m_str.compare(text ? text : EmptyText()); }
+    friend bool operator<(const CStringT& a, const CStringT& b) {
+        return a.CompareWith(b.GetString(), b.GetLength()) < 0;
+    }
+    // Character by character, as unsigned values: <0, 0 or >0.
+    int Compare(PCXSTR text) const {
+        if (!text) text = EmptyText();
+        return CompareWith(text, afx_string::Length(text));
+    }
     int CompareNoCase(PCXSTR text) const {
-        return afx_string::CompareNoCase(m_str.c_str(), text ? text : EmptyText());
+        return afx_string::CompareNoCase(GetString(), text ? text : EmptyText());
     }
 
     CStringT Left(int count) const { return Mid(0, count); }
     CStringT Right(int count) const {
-        count = std::max(0, std::min(count, GetLength()));
+        count = Clamp(count, 0, GetLength());
         return Mid(GetLength() - count, count);
     }
     CStringT Mid(int first) const { return Mid(first, GetLength()); }
     CStringT Mid(int first, int count) const {
-        first = std::max(0, std::min(first, GetLength()));
-        count = std::max(0, std::min(count, GetLength() - first));
-        return CStringT(m_str.c_str() + first, count);
+        first = Clamp(first, 0, GetLength());
+        count = Clamp(count, 0, GetLength() - first);
+        return CStringT(GetString() + first, count);
     }
     int Find(XCHAR ch, int start = 0) const {
-        if (start < 0 || start >= GetLength()) return -1;
-        return Position(m_str.find(ch, start));
+        for (int i = start < 0 ? GetLength() : start; i < GetLength(); ++i)
+            if (m_chars[i] == ch) return i;
+        return -1;
     }
+    // The first position at or after `start` where `sub` begins (`start`
+    // itself for an empty `sub`), or -1.
     int Find(PCXSTR sub, int start = 0) const {
         if (!sub || start < 0 || start > GetLength()) return -1;
-        return Position(m_str.find(sub, start));
+        const int length = afx_string::Length(sub);
+        for (int i = start; i + length <= GetLength(); ++i)
+            if (CompareChars(GetString() + i, length, sub, length) == 0) return i;
+        return -1;
     }
-    int ReverseFind(XCHAR ch) const { return Position(m_str.rfind(ch)); }
+    int ReverseFind(XCHAR ch) const {
+        for (int i = GetLength() - 1; i >= 0; --i)
+            if (m_chars[i] == ch) return i;
+        return -1;
+    }
     CStringT& MakeUpper() {
-        afx_string::MakeUpper(&m_str[0], GetLength());
+        if (!IsEmpty()) afx_string::MakeUpper(m_chars.GetData(), GetLength());
         return *this;
     }
     CStringT& MakeLower() {
-        afx_string::MakeLower(&m_str[0], GetLength());
+        if (!IsEmpty()) afx_string::MakeLower(m_chars.GetData(), GetLength());
         return *this;
     }
     CStringT& TrimLeft() {
-        size_t n = 0;
-        while (n < m_str.size() && afx_string::IsSpace(m_str[n])) ++n;
-        m_str.erase(0, n);
+        int n = 0;
+        while (n < GetLength() && afx_string::IsSpace(m_chars[n])) ++n;
+        if (n > 0) m_chars.RemoveAt(0, n);
         return *this;
     }
     CStringT& TrimRight() {
-        while (!m_str.empty() && afx_string::IsSpace(m_str.back())) m_str.pop_back();
+        int length = GetLength();
+        while (length > 0 && afx_string::IsSpace(m_chars[length - 1])) --length;
+        SetLength(length);
         return *this;
     }
     int Replace(XCHAR oldCh, XCHAR newCh) {
         int count = 0;
-        for (XCHAR& c : m_str)
-            if (c == oldCh) {
-                c = newCh;
+        for (int i = 0; i < GetLength(); ++i)
+            if (m_chars[i] == oldCh) {
+                m_chars[i] = newCh;
                 ++count;
             }
         return count;
@@ -198,24 +231,25 @@ public:
         FormatV(format, args);
         va_end(args);
     }
-    void FormatV(PCXSTR format, va_list args) { m_str = afx_string::FormatV(format, args); }
+    void FormatV(PCXSTR format, va_list args) { afx_string::FormatV(*this, format, args); }
     // Loads string resource `id` of the program; FALSE (and an empty string)
     // when there is no such string.
-    BOOL LoadString(UINT id) { return afx_string::Load(AfxGetResourceHandle(), id, m_str) ? TRUE : FALSE; }
+    BOOL LoadString(UINT id) { return afx_string::Load(AfxGetResourceHandle(), id, *this) ? TRUE : FALSE; }
 
     // A writable buffer of at least `minLength` characters plus the zero;
     // ReleaseBuffer(-1) takes the length from the terminating zero.
     PXSTR GetBuffer(int minLength) {
-        if (minLength > GetLength()) m_str.resize(minLength);
-        return &m_str[0];
+        if (minLength > GetLength()) SetLength(minLength);
+        if (m_chars.IsEmpty()) m_chars.SetSize(1);
+        return m_chars.GetData();
     }
     PXSTR GetBufferSetLength(int length) {
-        m_str.resize(std::max(0, length));
-        return &m_str[0];
+        SetLength(length);
+        return GetBuffer(0);
     }
     void ReleaseBuffer(int newLength = -1) {
-        if (newLength < 0) newLength = afx_string::Length(m_str.c_str());
-        m_str.resize(std::min<size_t>(newLength, m_str.size()));
+        if (newLength < 0) newLength = afx_string::Length(GetString());
+        if (newLength < GetLength()) SetLength(newLength);
     }
 
 private:
@@ -223,30 +257,62 @@ private:
         static const XCHAR empty[1] = {0};
         return empty;
     }
-    static int Position(size_t at) {
-        return at == std::basic_string<XCHAR>::npos ? -1 : static_cast<int>(at);
+    static int Clamp(int value, int low, int high) {
+        return value < low ? low : (value > high ? high : value);
+    }
+    static int CompareChars(PCXSTR a, int lengthA, PCXSTR b, int lengthB) {
+        typedef typename afx_string::Traits<XCHAR>::Unsigned Unsigned;
+        for (int i = 0; i < lengthA && i < lengthB; ++i) {
+            const Unsigned x = static_cast<Unsigned>(a[i]), y = static_cast<Unsigned>(b[i]);
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    }
+    int CompareWith(PCXSTR text, int length) const {
+        return CompareChars(GetString(), GetLength(), text, length);
+    }
+    // The length changes; a longer string gets zeros, the terminating zero follows.
+    void SetLength(int length) {
+        if (length <= 0) {
+            m_chars.RemoveAll();
+            return;
+        }
+        m_chars.SetSize(length + 1);
+        m_chars[length] = 0;
     }
     template <typename Char>
     void Assign(const Char* text) {
         Assign(text, text ? afx_string::Length(text) : 0);
     }
-    template <typename Char>
-    void Assign(const Char* text, int length) {
-        if (!text) {
-            m_str.clear();
+    void Assign(PCXSTR text, int length) {
+        CStringT copy;  // text may point into this string
+        copy.Append(text, length);
+        m_chars = static_cast<afx_detail::Array<XCHAR>&&>(copy.m_chars);
+    }
+    void Assign(PCYSTR text, int length) {
+        if (text && length > 0)
+            afx_string::Convert(text, length, *this);
+        else
+            Empty();
+    }
+    void Append(PCXSTR text, int length) {
+        if (!text || length <= 0) return;
+        if (!m_chars.IsEmpty() && text >= m_chars.begin() && text < m_chars.end()) {
+            const CStringT copy(text, length);
+            Append(copy.GetString(), length);
             return;
         }
-        m_str = afx_string::Convert(text, length, static_cast<XCHAR*>(nullptr));
+        const int at = GetLength();
+        SetLength(at + length);
+        for (int i = 0; i < length; ++i) m_chars[at + i] = text[i];
     }
 
-    std::basic_string<XCHAR> m_str;
+    // The characters and the terminating zero; empty for an empty string.
+    afx_detail::Array<XCHAR> m_chars;
 };
 
 typedef CStringT<char> CStringA;
 typedef CStringT<wchar_t> CStringW;
 typedef CStringT<TCHAR> CString;
-
-// A standard string of TCHAR, for the framework's own parsing.
-typedef std::basic_string<TCHAR> AfxTString;
 
 #endif  // ZORV_FRAMEWORK_AFX_STRING_H

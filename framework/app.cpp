@@ -23,7 +23,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 
 CWinApp::~CWinApp() {
     for (CDocTemplate* pTemplate : m_templateList) delete pTemplate;
-    m_templateList.clear();
+    m_templateList.RemoveAll();
     delete m_pRecentFileList;
     free(const_cast<LPTSTR>(m_pszAppName));
     free(const_cast<LPTSTR>(m_pszRegistryKey));

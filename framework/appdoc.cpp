@@ -5,12 +5,26 @@
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
     if (!pTemplate) return;
     pTemplate->LoadTemplate();
-    m_templateList.push_back(pTemplate);
+    m_templateList.Add(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+    return m_templateList.IsEmpty() ? nullptr : reinterpret_cast<POSITION>(static_cast<INT_PTR>(1));
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& rPosition) const {
+    INT_PTR index = reinterpret_cast<INT_PTR>(rPosition) - 1;
+    if (index < 0 || index >= m_templateList.GetSize()) {
+        rPosition = nullptr;
+        return nullptr;
+    }
+    rPosition = index + 1 < m_templateList.GetSize() ? reinterpret_cast<POSITION>(index + 2) : nullptr;
+    return m_templateList[index];
 }
 
 CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
-    if (m_templateList.empty()) return nullptr;
-    return m_templateList.front()->OpenDocumentFile(lpszFileName);
+    if (m_templateList.IsEmpty()) return nullptr;
+    return m_templateList[0]->OpenDocumentFile(lpszFileName);
 }
 
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
@@ -18,7 +32,7 @@ void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
 }
 
 void CWinApp::OnFileNew() {
-    if (!m_templateList.empty()) m_templateList.front()->OpenDocumentFile(nullptr);
+    if (!m_templateList.IsEmpty()) m_templateList[0]->OpenDocumentFile(nullptr);
 }
 
 void CWinApp::OnFileOpen() {
@@ -31,8 +45,7 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
                                CDocTemplate* pTemplate) {
     // The template's filter first (when it has one), then "All Files (*.*)".
     CString filter, defaultExt;
-    CDocTemplate* pSource =
-        pTemplate ? pTemplate : (m_templateList.empty() ? nullptr : m_templateList.front());
+    CDocTemplate* pSource = pTemplate ? pTemplate : (m_templateList.IsEmpty() ? nullptr : m_templateList[0]);
     CString filterName, filterExt;
     if (pSource && pSource->GetDocString(filterName, CDocTemplate::filterName) &&
         pSource->GetDocString(filterExt, CDocTemplate::filterExt)) {

@@ -58,8 +58,12 @@ INT_PTR CDialog::DoModal() {
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-    m_lpszTemplateName = MAKEINTRESOURCE(nIDTemplate);
     m_nIDHelp = nIDTemplate;
+    return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd);
+}
+
+BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
+    m_lpszTemplateName = lpszTemplateName;
     m_pParentWnd = pParentWnd;
     m_bModal = false;
     HWND hWnd = ::CreateDialogParam(AfxGetResourceHandle(), m_lpszTemplateName, DialogOwner(this, pParentWnd),

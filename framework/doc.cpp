@@ -13,7 +13,7 @@ END_MESSAGE_MAP()
 
 CDocument::~CDocument() {
     for (CView* pView : m_viewList) pView->m_pDocument = nullptr;
-    m_viewList.clear();
+    m_viewList.RemoveAll();
     if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
 }
 
@@ -34,40 +34,39 @@ void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
 }
 
 POSITION CDocument::GetFirstViewPosition() const {
-    return m_viewList.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<INT_PTR>(1));
+    return m_viewList.IsEmpty() ? nullptr : reinterpret_cast<POSITION>(static_cast<INT_PTR>(1));
 }
 
 CView* CDocument::GetNextView(POSITION& rPosition) const {
     INT_PTR index = reinterpret_cast<INT_PTR>(rPosition) - 1;
-    if (index < 0 || index >= static_cast<INT_PTR>(m_viewList.size())) {
+    if (index < 0 || index >= m_viewList.GetSize()) {
         rPosition = nullptr;
         return nullptr;
     }
     CView* pView = m_viewList[index];
-    rPosition =
-        index + 1 < static_cast<INT_PTR>(m_viewList.size()) ? reinterpret_cast<POSITION>(index + 2) : nullptr;
+    rPosition = index + 1 < m_viewList.GetSize() ? reinterpret_cast<POSITION>(index + 2) : nullptr;
     return pView;
 }
 
 void CDocument::AddView(CView* pView) {
     if (!pView || pView->m_pDocument == this) return;
     if (pView->m_pDocument) pView->m_pDocument->RemoveView(pView);
-    m_viewList.push_back(pView);
+    m_viewList.Add(pView);
     pView->m_pDocument = this;
     OnChangedViewList();
 }
 
 void CDocument::RemoveView(CView* pView) {
-    auto it = std::find(m_viewList.begin(), m_viewList.end(), pView);
-    if (it == m_viewList.end()) return;
-    m_viewList.erase(it);
+    const int index = m_viewList.Find(pView);
+    if (index < 0) return;
+    m_viewList.RemoveAt(index);
     pView->m_pDocument = nullptr;
     OnChangedViewList();
 }
 
 void CDocument::OnChangedViewList() {
     // The last view gone: the document goes too.
-    if (m_viewList.empty() && m_bAutoDelete) {
+    if (m_viewList.IsEmpty() && m_bAutoDelete) {
         OnCloseDocument();
         return;
     }
@@ -75,7 +74,7 @@ void CDocument::OnChangedViewList() {
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
-    std::vector<CView*> views = m_viewList;
+    const afx_detail::Array<CView*> views = m_viewList;
     for (CView* pView : views)
         if (pView != pSender) pView->OnUpdate(pSender, lHint, pHint);
 }
@@ -142,12 +141,12 @@ void CDocument::OnCloseDocument() {
     // meanwhile, then empty it and let it go.
     BOOL autoDelete = m_bAutoDelete;
     m_bAutoDelete = FALSE;
-    while (!m_viewList.empty()) {
-        CView* pView = m_viewList.front();
+    while (!m_viewList.IsEmpty()) {
+        CView* pView = m_viewList[0];
         CFrameWnd* pFrame = pView->m_hWnd ? pView->GetParentFrame() : nullptr;
         if (pFrame) pFrame->DestroyWindow();
         // A view that outlived its frame (or had none) leaves the list here.
-        if (!m_viewList.empty() && m_viewList.front() == pView) RemoveView(pView);
+        if (!m_viewList.IsEmpty() && m_viewList[0] == pView) RemoveView(pView);
     }
     m_bAutoDelete = autoDelete;
     DeleteContents();

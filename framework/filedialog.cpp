@@ -1,6 +1,7 @@
 // CFileDialog: the newer file dialog through COM where the system offers
 // it, else the classic one.
 #include "afx_impl.h"
+#include "afx_filefilter.h"
 
 #include <shobjidl.h>
 
@@ -31,16 +32,10 @@ std::vector<AFX_FILTER_ENTRY> AfxParseFileFilter(LPCTSTR lpszFilter) {
     return filters;
 }
 
-AfxTString AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters) {
-    AfxTString result;
-    for (const AFX_FILTER_ENTRY& entry : filters) {
-        result.append(entry.name.GetString(), entry.name.GetLength());
-        result += _T('\0');
-        result.append(entry.pattern.GetString(), entry.pattern.GetLength());
-        result += _T('\0');
-    }
-    result += _T('\0');
-    return result;
+CString AfxMakeOfnFilter(const std::vector<AFX_FILTER_ENTRY>& filters) {
+    CString result;
+    for (const AFX_FILTER_ENTRY& entry : filters) result += entry.name + _T('\0') + entry.pattern + _T('\0');
+    return result + _T('\0');
 }
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -49,16 +44,16 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
       m_ofn(),
       m_bOpenFileDialog(bOpenFileDialog),
       m_bVistaStyle(bVistaStyle),
-      m_strDefExt(lpszDefExt),
-      m_filters(AfxParseFileFilter(lpszFilter)) {
+      m_strDefExt(lpszDefExt) {
     if (lpszFileName) lstrcpyn(m_szFileName, lpszFileName, _countof(m_szFileName));
-    m_ofnFilter = AfxMakeOfnFilter(m_filters);
+    const std::vector<AFX_FILTER_ENTRY> filters = AfxParseFileFilter(lpszFilter);
+    m_strFilter = AfxMakeOfnFilter(filters);
     m_ofn.lStructSize = sizeof(m_ofn);
     m_ofn.lpstrFile = m_szFileName;
     m_ofn.nMaxFile = _countof(m_szFileName);
     m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_strDefExt);
-    m_ofn.lpstrFilter = m_filters.empty() ? nullptr : m_ofnFilter.c_str();
-    m_ofn.nFilterIndex = m_filters.empty() ? 0 : 1;
+    m_ofn.lpstrFilter = filters.empty() ? nullptr : static_cast<LPCTSTR>(m_strFilter);
+    m_ofn.nFilterIndex = filters.empty() ? 0 : 1;
     m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
 }
 
@@ -85,7 +80,7 @@ INT_PTR CFileDialog::DoModal() {
 INT_PTR CFileDialog::DoModalClassic(HWND hOwner) {
     m_ofn.hwndOwner = hOwner;
     m_ofn.lpstrFile = m_szFileName;
-    m_ofn.nMaxFile = sizeof(m_szFileName);
+    m_ofn.nMaxFile = _countof(m_szFileName);
     BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
     return ok ? IDOK : IDCANCEL;
 }
@@ -115,11 +110,15 @@ INT_PTR CFileDialog::DoModalVista(HWND hOwner, BOOL* pbShown) {
                                     CLSCTX_INPROC_SERVER, IID_IFileDialog, reinterpret_cast<void**>(&dialog));
     INT_PTR result = IDCANCEL;
     if (SUCCEEDED(hr) && dialog) {
-        // The newer dialog takes UTF-16 whatever the program's character set.
+        // The pairs of the OPENFILENAME filter, in UTF-16 whatever the
+        // program's character set; an empty name or pattern ends them.
         std::vector<CStringW> names, patterns;
-        for (const AFX_FILTER_ENTRY& entry : m_filters) {
-            names.push_back(CStringW(entry.name));
-            patterns.push_back(CStringW(entry.pattern));
+        for (LPCTSTR name = m_ofn.lpstrFilter; name && *name;) {
+            LPCTSTR pattern = name + lstrlen(name) + 1;
+            if (!*pattern) break;
+            names.push_back(CStringW(name));
+            patterns.push_back(CStringW(pattern));
+            name = pattern + lstrlen(pattern) + 1;
         }
         std::vector<COMDLG_FILTERSPEC> specs;
         for (size_t i = 0; i < names.size(); ++i) specs.push_back({names[i], patterns[i]});

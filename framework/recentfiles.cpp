@@ -19,26 +19,28 @@ void CRecentFileList::Add(LPCTSTR lpszPathName) {
     TCHAR* filePart = nullptr;
     DWORD length = ::GetFullPathName(lpszPathName, _countof(full), full, &filePart);
     CString path = (length > 0 && length < _countof(full)) ? CString(full) : CString(lpszPathName);
-    auto same = std::find_if(m_names.begin(), m_names.end(),
-                             [&](const CString& name) { return name.CompareNoCase(path) == 0; });
-    if (same != m_names.end()) m_names.erase(same);
-    m_names.insert(m_names.begin(), path);
-    if (GetCount() > m_nSize) m_names.resize(m_nSize);
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_names[i].CompareNoCase(path) == 0) {
+            m_names.RemoveAt(i);
+            break;
+        }
+    m_names.InsertAt(0, path);
+    if (GetCount() > m_nSize) m_names.SetSize(m_nSize);
 }
 
 void CRecentFileList::Remove(int nIndex) {
-    if (nIndex >= 0 && nIndex < GetCount()) m_names.erase(m_names.begin() + nIndex);
+    if (nIndex >= 0 && nIndex < GetCount()) m_names.RemoveAt(nIndex);
 }
 
 void CRecentFileList::ReadList() {
     CWinApp* app = AfxGetApp();
     if (!app) return;
-    m_names.clear();
+    m_names.RemoveAll();
     for (int i = 0; i < m_nSize; ++i) {
         CString entry;
         entry.Format(m_strEntryFormat, static_cast<int>(i + 1 + m_nStart));
         CString name = app->GetProfileString(m_strSectionName, entry, _T(""));
-        if (!name.IsEmpty()) m_names.push_back(name);
+        if (!name.IsEmpty()) m_names.Add(name);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "afx_impl.h"
 
 #include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -59,7 +60,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     CClientDC dc(this);
     HGDIOBJ old = dc.SelectObject(font);
-    m_panes.clear();
+    m_panes.RemoveAll();
     BOOL ok = TRUE;
     for (int i = 0; i < nIDCount; ++i) {
         Pane pane = {
@@ -71,7 +72,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
             pane.cxText = dc.GetTextExtent(pane.strFull).cx;
             pane.strText = pane.strFull;
         }
-        m_panes.push_back(pane);
+        m_panes.Add(pane);
     }
     dc.SelectObject(old);
     CRect client;
@@ -84,7 +85,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
 }
 
 void CStatusBar::UpdateParts(int cxClient) {
-    if (!m_hWnd || m_panes.empty()) return;
+    if (!m_hWnd || m_panes.IsEmpty()) return;
     int fixed = 0;
     for (const Pane& pane : m_panes)
         if (!(pane.nStyle & SBPS_STRETCH)) fixed += pane.cxText + 2 * kPaneMargin;

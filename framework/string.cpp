@@ -2,28 +2,32 @@
 // page, case and space rules of the system, Microsoft printf, resources.
 #include "afx_string.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <cctype>
+#include <vector>
 
 namespace afx_string {
 
-std::string Narrow(const wchar_t* text, int length) {
-    if (length <= 0) return std::string();
-    int size = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size : 0, '\0');
-    if (size > 0) ::WideCharToMultiByte(CP_ACP, 0, text, length, &out[0], size, nullptr, nullptr);
-    return out;
+void Convert(const wchar_t* text, int length, CStringA& out) {
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        out.Empty();
+        return;
+    }
+    ::WideCharToMultiByte(CP_ACP, 0, text, length, out.GetBufferSetLength(size), size, nullptr, nullptr);
 }
 
-std::wstring Widen(const char* text, int length) {
-    if (length <= 0) return std::wstring();
-    int size = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-    std::wstring out(size > 0 ? size : 0, L'\0');
-    if (size > 0) ::MultiByteToWideChar(CP_ACP, 0, text, length, &out[0], size);
-    return out;
+void Convert(const char* text, int length, CStringW& out) {
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (size <= 0) {
+        out.Empty();
+        return;
+    }
+    ::MultiByteToWideChar(CP_ACP, 0, text, length, out.GetBufferSetLength(size), size);
 }
 
 int Length(const char* text) { return static_cast<int>(std::strlen(text)); }
@@ -39,27 +43,29 @@ bool IsSpace(wchar_t ch) { return std::iswspace(static_cast<wint_t>(ch)) != 0; }
 
 namespace {
 // _vscprintf and _vsnprintf (and their wide forms) are msvcrt's own, so %s,
-// %p and the I64 sizes mean what they mean to a Windows program.
+// %p and the I64 sizes mean what they mean to a Windows program.  The text
+// is made apart from `out`, which the arguments may name.
 template <typename Char, typename Count, typename Print>
-std::basic_string<Char> FormatWith(Count count, Print print, const Char* format, va_list args) {
+void FormatWith(Count count, Print print, CStringT<Char>& out, const Char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
-    int length = count(format, copy);
+    const int length = count(format, copy);
     va_end(copy);
-    if (length <= 0) return std::basic_string<Char>();
-    std::basic_string<Char> out(static_cast<size_t>(length) + 1, Char(0));
-    print(&out[0], out.size(), format, args);
-    out.resize(length);
-    return out;
+    CStringT<Char> text;
+    if (length > 0) {
+        print(text.GetBufferSetLength(length), static_cast<size_t>(length) + 1, format, args);
+        text.ReleaseBuffer(length);
+    }
+    out = static_cast<CStringT<Char>&&>(text);
 }
 }  // namespace
 
-std::string FormatV(const char* format, va_list args) {
-    return FormatWith(_vscprintf, _vsnprintf, format, args);
+void FormatV(CStringA& out, const char* format, va_list args) {
+    FormatWith(_vscprintf, _vsnprintf, out, format, args);
 }
 
-std::wstring FormatV(const wchar_t* format, va_list args) {
-    return FormatWith(_vscwprintf, _vsnwprintf, format, args);
+void FormatV(CStringW& out, const wchar_t* format, va_list args) {
+    FormatWith(_vscwprintf, _vsnwprintf, out, format, args);
 }
 
 namespace {
@@ -72,22 +78,22 @@ int LoadInto(HINSTANCE instance, UINT id, wchar_t* buffer, int size) {
 
 // LoadString copies into a buffer; grow until the text fits.
 template <typename Char>
-bool LoadAny(HINSTANCE instance, UINT id, std::basic_string<Char>& out) {
+bool LoadAny(HINSTANCE instance, UINT id, CStringT<Char>& out) {
     for (int size = 256; size <= 65536; size *= 4) {
         std::vector<Char> buffer(size);
         int length = LoadInto(instance, id, buffer.data(), size);
         if (length <= 0) break;
         if (length < size - 1) {
-            out.assign(buffer.data(), length);
+            out = CStringT<Char>(buffer.data(), length);
             return true;
         }
     }
-    out.clear();
+    out.Empty();
     return false;
 }
 }  // namespace
 
-bool Load(HINSTANCE instance, UINT id, std::string& out) { return LoadAny(instance, id, out); }
-bool Load(HINSTANCE instance, UINT id, std::wstring& out) { return LoadAny(instance, id, out); }
+bool Load(HINSTANCE instance, UINT id, CStringA& out) { return LoadAny(instance, id, out); }
+bool Load(HINSTANCE instance, UINT id, CStringW& out) { return LoadAny(instance, id, out); }
 
 }  // namespace afx_string

@@ -422,7 +422,11 @@ TEST_F(DocView, DocumentStringFields) {
         {CDocTemplate::regFileTypeId, _T("FrameTest.Document"), TRUE},
         {CDocTemplate::regFileTypeName, _T("FrameTest.Document"), TRUE},
     };
-    CDocTemplate* pTemplate = m_app->m_templateList.front();
+    // The application's one template, found as a program walks them.
+    POSITION pos = m_app->GetFirstDocTemplatePosition();
+    CDocTemplate* pTemplate = m_app->GetNextDocTemplate(pos);
+    ASSERT_NE(nullptr, pTemplate);
+    EXPECT_EQ(nullptr, pos);
     for (const DocStringCase& c : cases) {
         CString field(_T("sentinel"));
         EXPECT_EQ(c.found, pTemplate->GetDocString(field, c.index)) << c.index;

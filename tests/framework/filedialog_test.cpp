@@ -7,6 +7,7 @@
 
 #include "afxwin.h"
 #include "afxdlgs.h"
+#include "afx_filefilter.h"
 #include "test_text.h"
 #include "window_driver.h"
 
@@ -42,10 +43,9 @@ TEST(FileDialogFilter, ParsesPairsUpToTheDoubleBar) {
         std::vector<std::pair<std::string, std::string>> actual;
         for (const AFX_FILTER_ENTRY& e : parsed) actual.emplace_back(Ansi(e.name), Ansi(e.pattern));
         EXPECT_EQ(c.expected, actual) << c.id;
-        auto ofn = AfxMakeOfnFilter(parsed);
-        for (TCHAR& ch : ofn)
-            if (ch == _T('\0')) ch = _T('|');
-        EXPECT_EQ(c.ofn, Ansi(ofn.c_str())) << c.id;
+        CString ofn = AfxMakeOfnFilter(parsed);
+        ofn.Replace(_T('\0'), _T('|'));
+        EXPECT_EQ(c.ofn, Ansi(ofn)) << c.id;
     }
 }
 
