@@ -11,19 +11,17 @@
 
 #include "afx_wnd.h"
 
-// Each control's own Create hides CWnd::Create, as in MFC: a program calls the
-// form of the control's class.  -Woverloaded-virtual is told so (clang looks at the
-// declaration, GCC at the end of the class).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
-
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 
 public:
     CStatic() = default;
+    // Hides CWnd::Create, as in MFC.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                         UINT nID = 0xffff);
+#pragma GCC diagnostic pop
 
     HICON SetIcon(HICON hIcon) {
         return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon)));
@@ -41,7 +39,11 @@ class CButton : public CWnd {
 
 public:
     CButton() = default;
+    // Hides CWnd::Create, as in MFC.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+#pragma GCC diagnostic pop
 
     int GetCheck() const { return (int)SendMessage(BM_GETCHECK); }
     void SetCheck(int nCheck) { SendMessage(BM_SETCHECK, nCheck); }
@@ -57,7 +59,11 @@ class CComboBox : public CWnd {
 
 public:
     CComboBox() = default;
+    // Hides CWnd::Create, as in MFC.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+#pragma GCC diagnostic pop
 
     // Attributes (CB_ERR, -1, for a failure or no selection)
     int GetCount() const { return (int)SendMessage(CB_GETCOUNT); }
@@ -97,12 +103,14 @@ class CScrollBar : public CWnd {
 
 public:
     CScrollBar() = default;
+    // Hides CWnd::Create, as in MFC.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+#pragma GCC diagnostic pop
 
     int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
     int SetScrollPos(int nPos, BOOL bRedraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, nPos, bRedraw); }
 };
-
-#pragma GCC diagnostic pop
 
 #endif  // ZORV_FRAMEWORK_AFX_CONTROLS_H

@@ -42,11 +42,6 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 // A button's check state <-> the integer.
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 
-// The class's own Create hides CWnd::Create, as in MFC: a program calls the
-// form of its class.  -Woverloaded-virtual is told so (clang looks at the
-// declaration, GCC at the end of the class).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 
@@ -57,9 +52,12 @@ public:
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
     ~CDialog() override;
     // A modeless dialog on the template (a name or MAKEINTRESOURCE(id));
-    // FALSE when it could not be created.
+    // FALSE when it could not be created.  Hides CWnd::Create, as in MFC.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL);
+#pragma GCC diagnostic pop
 
     // Attributes
     UINT m_nIDHelp = 0;
@@ -98,6 +96,4 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
-#pragma GCC diagnostic pop
-
 #endif  // ZORV_FRAMEWORK_AFX_DIALOG_H

@@ -30,11 +30,6 @@ struct CCreateContext {
     CFrameWnd* m_pCurrentFrame = NULL;
 };
 
-// The class's own Create hides CWnd::Create, as in MFC: a program calls the
-// form of its class.  -Woverloaded-virtual is told so (clang looks at the
-// declaration, GCC at the end of the class).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
 
@@ -46,9 +41,13 @@ public:
     // context the frame creates its view (OnCreateClient).  Not shown yet.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
+    // Hides CWnd::Create, as in MFC.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
                         const RECT& rect = rectDefault, CWnd* pParentWnd = NULL, LPCTSTR lpszMenuName = NULL,
                         DWORD dwExStyle = 0, CCreateContext* pContext = NULL);
+#pragma GCC diagnostic pop
     static const CRect rectDefault;  // CW_USEDEFAULT placement
 
     // Attributes
@@ -116,6 +115,4 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
-#pragma GCC diagnostic pop
-
 #endif  // ZORV_FRAMEWORK_AFX_FRAME_H

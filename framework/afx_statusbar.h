@@ -59,11 +59,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The class's own Create hides CWnd::Create, as in MFC: a program calls the
-// form of its class.  -Woverloaded-virtual is told so (clang looks at the
-// declaration, GCC at the end of the class).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CStatusBar : public CControlBar {
     DECLARE_DYNAMIC(CStatusBar)
 
@@ -71,9 +66,13 @@ public:
     // Construction
     CStatusBar() = default;
     // A status-bar control (msctls_statusbar32) as child nID of pParentWnd;
-    // dwStyle: WS_CHILD | WS_VISIBLE | CBRS_BOTTOM as usual.
+    // dwStyle: WS_CHILD | WS_VISIBLE | CBRS_BOTTOM as usual.  Hides
+    // CWnd::Create, as in MFC.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                         UINT nID = 0xE801 /*AFX_IDW_STATUS_BAR*/);
+#pragma GCC diagnostic pop
     // One pane per id: ID_SEPARATOR (0) a stretching pane with no text, any
     // other id a pane showing string `id`, as wide as that text.  FALSE when
     // a pane string is missing or the bar has no window.
@@ -111,6 +110,4 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };
-#pragma GCC diagnostic pop
-
 #endif  // ZORV_FRAMEWORK_AFX_STATUSBAR_H

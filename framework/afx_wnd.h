@@ -32,8 +32,14 @@ public:
 
     // Creates a child (or any) window of class `lpszClassName` (null: the
     // framework's default class) whose messages go through this object.
+    // The controls, CDialog, CFrameWnd and CStatusBar hide it with a Create
+    // of their own, as in MFC: GCC's -Woverloaded-virtual tells of that
+    // here, at the hidden function, clang at each Create that hides it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                         CWnd* pParentWnd, UINT nID, CCreateContext* pContext = NULL);
+#pragma GCC diagnostic pop
     // Any window; the second form is the first with the rectangle's corners,
     // the parent's handle and nID as the menu (child id).
     virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
