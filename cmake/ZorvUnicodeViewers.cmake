@@ -1,8 +1,8 @@
-# The two viewers once more in the Unicode character set, built beside the
-# multi-byte build in <build>/unicode (only the viewers, zorv.dll and the
-# framework's in-process tests), so the suite can run the viewers'
-# end-to-end tests and the framework tests against both builds.  Its bin
-# folder is ZORV_UNICODE_VIEWER_BIN.
+# The five programs once more in the Unicode character set, built beside
+# the multi-byte build in <build>/unicode (only the viewers, the console
+# tools, zorv.dll and the framework's in-process tests), so the suite can
+# run the programs' end-to-end tests and the framework tests against both
+# builds.  Its bin folder is ZORV_UNICODE_VIEWER_BIN.
 include(ExternalProject)
 
 set(ZORV_UNICODE_VIEWER_BIN ${CMAKE_BINARY_DIR}/unicode/bin)
@@ -14,7 +14,8 @@ ExternalProject_Add(zorv_unicode_viewers
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DZORV_UNICODE=ON
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zorvDialogBased zorvDocumentView zorv framework_tests
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zorvDialogBased zorvDocumentView
+    zorvH264Acquisition zorvAudioAcquisition zorvYuvAcquisition zorv framework_tests
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD OFF)

@@ -58,12 +58,12 @@ HWND CreateDisplayWindow(int x, int y, int width, int height) {
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kWindowClass;
-    windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hIconSm = LoadIcon(nullptr, IDI_APPLICATION);
     if (RegisterClassExA(&windowClass) == 0) {
         MessageBoxA(nullptr, "Window Registration Failed!", "Error!", MB_ICONWARNING | MB_OK);
         return nullptr;

@@ -29,7 +29,7 @@ TONE_AMPLITUDE = 16384
 
 
 def run_tool(settings, what):
-    result = zorvtest.run(PROGRAM, settings)
+    result = tooltest.run(PROGRAM, settings)
     return result, tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
 
 
@@ -96,7 +96,7 @@ def test_blocked_output(output):
     frame_bytes = 1000  # 64 frames a second, 156250 timestamp units each
     first = TWO63 - 2 * 156250 - 1
     os.makedirs(output)
-    result = zorvtest.run(PROGRAM, {"AUDIO": frame_bytes, "TIMESTAMP": first})
+    result = tooltest.run(PROGRAM, {"AUDIO": frame_bytes, "TIMESTAMP": first})
     assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)

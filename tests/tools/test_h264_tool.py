@@ -26,7 +26,7 @@ TWO63 = 1 << 63
 
 
 def run_tool(settings, what):
-    result = zorvtest.run(PROGRAM, settings)
+    result = tooltest.run(PROGRAM, settings)
     return result, tooltest.parse_log(result, tooltest.H264_FORMATS, what)
 
 
@@ -104,7 +104,7 @@ def test_blocked_output(output):
     step = 1e7 / fps
     first = TWO63 - 2 * int(step) - 2
     os.makedirs(output)
-    result = zorvtest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
+    result = tooltest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
     assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)

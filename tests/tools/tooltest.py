@@ -4,6 +4,10 @@ checks of a failure-injection run and of a run without a board, and small checks
 The log of a run is parsed completely: every block must match its format exactly and the
 output must end with the prompt; anything else fails with the position of the first stray
 byte.
+
+The tools run from $ZORV_TOOL_BIN when it is set (the build of the tools in the Unicode
+character set, named by ZORV_TOOL_CHARSET=unicode), else from the build's bin folder
+(multi-byte): run and start here take the tools from there.
 """
 
 import os
@@ -15,6 +19,9 @@ import subprocess
 import pytest
 
 import zorvtest
+
+BIN = os.environ.get("ZORV_TOOL_BIN") or zorvtest.BIN
+CHARSET = os.environ.get("ZORV_TOOL_CHARSET", "multibyte")
 
 PROMPT = "\nPress Enter to Continue...\n"
 POINTER = r"[0-9A-F]{8}"  # the Microsoft C runtime's %p on 32 bits
@@ -95,20 +102,36 @@ def parse_log(result, formats, what):
     return blocks
 
 
+def start(program, settings=None, stdin="\n"):
+    """zorvtest.start of the tool under test (from BIN)."""
+    return zorvtest.start(program, settings, stdin, bin=BIN)
+
+
+def run(program, settings=None, stdin="\n", timeout=120):
+    """zorvtest.run of the tool under test (from BIN)."""
+    return start(program, settings, stdin).wait(timeout)
+
+
+def imports(program):
+    """(DLL names, function names) the tool imports, as objdump lists them."""
+    objdump = shutil.which("i686-w64-mingw32-objdump")
+    assert objdump, "no i686-w64-mingw32-objdump (binutils-mingw-w64-i686)"
+    listing = subprocess.run([objdump, "-p", zorvtest.program_path(program, BIN)], stdout=subprocess.PIPE,
+                             text=True, check=True).stdout
+    return re.findall(r"DLL Name: (\S+)", listing), re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", listing, re.M)
+
+
 def check_console_program(program):
     """The tool is a console program (PE subsystem 3) that imports zorv.dll."""
-    path = zorvtest.program_path(program)
+    path = zorvtest.program_path(program, BIN)
     with open(path, "rb") as f:
         image = f.read()
     pe = struct.unpack_from("<I", image, 0x3C)[0]
     assert image[pe:pe + 4] == b"PE\0\0", "%s: not a PE image" % program
     subsystem = struct.unpack_from("<H", image, pe + 24 + 68)[0]
     assert subsystem == 3, "%s: subsystem %d, not the console (3)" % (program, subsystem)
-    objdump = shutil.which("i686-w64-mingw32-objdump")
-    if objdump:
-        names = re.findall(r"DLL Name: (\S+)", subprocess.run([objdump, "-p", path], stdout=subprocess.PIPE,
-                                                               text=True).stdout)
-        assert "zorv.dll" in names, "%s: imports %r, not zorv.dll" % (program, names)
+    names, _ = imports(program)
+    assert "zorv.dll" in names, "%s: imports %r, not zorv.dll" % (program, names)
 
 
 def check_frame_count(blocks, fps, what, seconds=10.0):
@@ -180,7 +203,7 @@ def check_failing_tool(program, output, formats, op, status, ops, file_exists, d
     """One run of a file-writing tool with `op` failing: nothing logged, the failure reported,
     exactly the calls `ops`, and the output file present (and empty) or absent."""
     remove_output(output)
-    result = zorvtest.run(program, {"FAIL": "%s=%d" % (op, status)})
+    result = run(program, {"FAIL": "%s=%d" % (op, status)})
     blocks = parse_log(result, formats, what)
     assert blocks == [], "%s: %d blocks logged" % (what, len(blocks))
     check_failure_run(result, op, status, description, what)
@@ -194,7 +217,7 @@ def check_tool_without_board(program, output, formats, description, what):
     """With no board the tool reports ZorvCreateBoard's status 4 (`description`) and
     creates no file."""
     remove_output(output)
-    result = zorvtest.run(program, {"BOARDS": "none"})
+    result = run(program, {"BOARDS": "none"})
     assert parse_log(result, formats, what) == []
     assert result.stderr == description + "\n" and result.code == 4, "%s: %r" % (what, result)
     assert result.trace.ops() == ["ZorvInitialize", "ZorvCreateBoard", "ZorvTerminate",
