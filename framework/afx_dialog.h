@@ -96,4 +96,5 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
 #endif  // ZORV_FRAMEWORK_AFX_DIALOG_H

@@ -40,7 +40,7 @@ public:
     BOOL m_bOpenFileDialog;
     BOOL m_bVistaStyle;
     CString m_strDefExt;
-    CString m_strFilter;  // the filter in OPENFILENAME form: "name\0pattern\0...\0"
+    CString m_strFilter;  // the filter in OPENFILENAME form: "name\0pattern\0...\0\0"
 
     // Operations
     // IDOK with a name chosen, IDCANCEL otherwise (also when the dialog

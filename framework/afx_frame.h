@@ -115,4 +115,5 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
 #endif  // ZORV_FRAMEWORK_AFX_FRAME_H

@@ -110,4 +110,5 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };
+
 #endif  // ZORV_FRAMEWORK_AFX_STATUSBAR_H

@@ -51,9 +51,9 @@ TEST(Creation, CreateExFromARectangleMakesAChildOfTheParentObject) {
 // the creation by name, as MFC's CDialog::Create(UINT) does.
 class CModeless : public CDialog {
 public:
-    std::vector<LPCTSTR> m_names;  // what the override was given
+    std::vector<ULONG_PTR> m_names;  // what the override was given (ids, not text)
     BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL) override {
-        m_names.push_back(lpszTemplateName);
+        m_names.push_back(reinterpret_cast<ULONG_PTR>(lpszTemplateName));
         return CDialog::Create(lpszTemplateName, pParentWnd);
     }
     using CDialog::Create;
@@ -77,7 +77,7 @@ TEST(Creation, ModelessDialogByNameOrId) {
         const BOOL created =
             c.byName ? dlg.Create(MAKEINTRESOURCE(c.nTemplate)) : dlg.Create(c.nTemplate, nullptr);
         EXPECT_EQ(c.created, created) << c.id;
-        EXPECT_EQ(std::vector<LPCTSTR>{MAKEINTRESOURCE(c.nTemplate)}, dlg.m_names) << c.id;
+        EXPECT_EQ(std::vector<ULONG_PTR>{c.nTemplate}, dlg.m_names) << c.id;
         EXPECT_EQ(c.byName ? 0u : c.nTemplate, dlg.m_nIDHelp) << c.id;
         if (!created) {
             EXPECT_EQ(nullptr, dlg.m_hWnd) << c.id;

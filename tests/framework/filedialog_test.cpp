@@ -89,9 +89,13 @@ TEST(FileDialog, DrivenByTimer) {
         window_driver::AnswerFileDialog(*c.typed ? base + _T("_") + c.typed : CString());
         CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
                         nullptr, 0, c.vista);
+        const DWORD bufferSize = dlg.m_ofn.nMaxFile;  // characters, as the constructor set it
         INT_PTR result = dlg.DoModal();
         window_driver::Disarm();
         EXPECT_EQ(c.expected, result) << c.id;
+        // The dialog is told the buffer's size in characters (not bytes, which
+        // a Unicode build would let it overrun).
+        EXPECT_EQ(bufferSize, dlg.m_ofn.nMaxFile) << c.id;
         EXPECT_EQ(c.vista, dlg.UsedVistaStyle()) << c.id;
         std::string path = Ansi(dlg.GetPathName());
         std::string end = c.pathEnd;
