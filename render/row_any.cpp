@@ -57,9 +57,12 @@ void Yv12PairAny(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const u
     memcpy(dst1 + aligned, out1, 4 * rest);
 }
 
-// Pixels before the first output address aligned to kAlign bytes.  The
-// streamed part starts there; it must start at a chroma pair, so an odd head
-// (an output 4 bytes off an 8-byte boundary) keeps the cached stores.
+// Pixels before the first output address aligned to kAlign bytes, a cache
+// line: the streamed part starts there and covers whole lines, so that no
+// cache line takes both cached and streaming stores (the cached head of one
+// YV12 line and the cached tail of the line before share theirs).  The
+// streamed part must start at a chroma pair, so an odd head (an output 4
+// bytes off an 8-byte boundary) keeps the cached stores.
 template <int kAlign>
 int StreamHead(const uint32_t* dst) {
     return int((kAlign - (reinterpret_cast<uintptr_t>(dst) & (kAlign - 1))) & (kAlign - 1)) / 4;
@@ -120,7 +123,7 @@ void YuyvToArgbRow_Any_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     YuyvAny<kAvx2Pixels, YuyvToArgbRow_AVX2>(yuyv, dst, pixels);
 }
 void YuyvToArgbRow_AnyStream_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
-    YuyvStreamAny<kAvx2Pixels, 32, YuyvToArgbRow_AVX2, YuyvToArgbRow_Stream_AVX2>(yuyv, dst, pixels);
+    YuyvStreamAny<kAvx2Pixels, 64, YuyvToArgbRow_AVX2, YuyvToArgbRow_Stream_AVX2>(yuyv, dst, pixels);
 }
 void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     Yv12Any<kAvx2Pixels, Yv12ToArgbRow_AVX2>(y, u, v, dst, width);
@@ -131,7 +134,7 @@ void Yv12ToArgbRows_Any_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t
 }
 void Yv12ToArgbRows_AnyStream_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                                    uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairStreamAny<kAvx2Pixels, 32, Yv12ToArgbRows_AVX2, Yv12ToArgbRows_Stream_AVX2>(y0, y1, u, v, dst0,
+    Yv12PairStreamAny<kAvx2Pixels, 64, Yv12ToArgbRows_AVX2, Yv12ToArgbRows_Stream_AVX2>(y0, y1, u, v, dst0,
                                                                                         dst1, width);
 }
 

@@ -33,6 +33,7 @@ struct Constants {
     __m256i blueRest = _mm256_set1_epi16(kBlueRest);
     __m256i redRest = _mm256_set1_epi16(kRedRest);
     __m256i alpha = _mm256_set1_epi16(kAlphaWord);
+    __m256i opaque = _mm256_set1_epi8(-1);
     // The high word of each 32-bit lane into both of its words.
     __m256i highWordTwice = ZORV_LANES(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
 };
@@ -63,15 +64,41 @@ inline void Store(uint32_t* dst, __m256i v) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
 }
 
-// 16 pixels from their luma words 149 (Y - 128) + kWindowBias: the colour
-// sums, their clamp by packsswb, the flip to colour bytes, and the pixels.
+// The colours of 16 pixels, as words colour - 128 before the clamp: from
+// their luma words 149 (Y - 128) + kWindowBias and their chroma.
+struct Colours {
+    __m256i b, g, r;
+};
+
+inline Colours ColoursOf(__m256i luma, const Chroma& ch) {
+    Colours k;
+    k.g = _mm256_srai_epi16(_mm256_adds_epi16(luma, ch.green), 7);
+    k.b = _mm256_srai_epi16(_mm256_adds_epi16(_mm256_add_epi16(luma, ch.blue), ch.u), 7);
+    k.r = _mm256_srai_epi16(_mm256_adds_epi16(_mm256_add_epi16(luma, ch.red), ch.v), 7);
+    return k;
+}
+
+// Two steps' colours, clamped by packsswb into one byte vector per colour,
+// flipped to colour bytes, and interleaved with alpha into pixels.
 template <bool kStream>
-inline void StorePixels(__m256i luma, const Chroma& ch, uint32_t* dst, const Constants& c) {
-    const __m256i g = _mm256_srai_epi16(_mm256_adds_epi16(luma, ch.green), 7);
-    const __m256i b = _mm256_srai_epi16(_mm256_adds_epi16(_mm256_add_epi16(luma, ch.blue), ch.u), 7);
-    const __m256i r = _mm256_srai_epi16(_mm256_adds_epi16(_mm256_add_epi16(luma, ch.red), ch.v), 7);
-    const __m256i br = _mm256_xor_si256(_mm256_packs_epi16(b, r), c.flip);  // blue 0-7 | red 0-7
-    const __m256i ga = _mm256_xor_si256(_mm256_packs_epi16(g, c.alpha), c.flip);
+inline void StorePixels(const Colours& first, const Colours& second, uint32_t* dst0, uint32_t* dst1,
+                        const Constants& c) {
+    const __m256i b = _mm256_xor_si256(_mm256_packs_epi16(first.b, second.b), c.flip);
+    const __m256i g = _mm256_xor_si256(_mm256_packs_epi16(first.g, second.g), c.flip);
+    const __m256i r = _mm256_xor_si256(_mm256_packs_epi16(first.r, second.r), c.flip);
+    const __m256i bg0 = _mm256_unpacklo_epi8(b, g), bg1 = _mm256_unpackhi_epi8(b, g);
+    const __m256i ra0 = _mm256_unpacklo_epi8(r, c.opaque), ra1 = _mm256_unpackhi_epi8(r, c.opaque);
+    Store<kStream>(dst0, _mm256_unpacklo_epi16(bg0, ra0));
+    Store<kStream>(dst0 + 8, _mm256_unpackhi_epi16(bg0, ra0));
+    Store<kStream>(dst1, _mm256_unpacklo_epi16(bg1, ra1));
+    Store<kStream>(dst1 + 8, _mm256_unpackhi_epi16(bg1, ra1));
+}
+
+// One step alone: blue with red and green with alpha share the packs.
+template <bool kStream>
+inline void StorePixels(const Colours& k, uint32_t* dst, const Constants& c) {
+    const __m256i br = _mm256_xor_si256(_mm256_packs_epi16(k.b, k.r), c.flip);  // blue 0-7 | red 0-7
+    const __m256i ga = _mm256_xor_si256(_mm256_packs_epi16(k.g, c.alpha), c.flip);
     const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
     Store<kStream>(dst, _mm256_unpacklo_epi16(bg, ra));
     Store<kStream>(dst + 8, _mm256_unpackhi_epi16(bg, ra));
@@ -96,39 +123,38 @@ inline __m256i LoadYuyv(const uint8_t* yuyv, const YuyvConstants& c) {
     return _mm256_xor_si256(_mm256_permute4x64_epi64(in, _MM_SHUFFLE(3, 1, 2, 0)), c.flip);
 }
 
-template <bool kStream>
-inline void YuyvStep(__m256i x, uint32_t* dst, const YuyvConstants& c) {
+inline Colours YuyvColours(__m256i x, const YuyvConstants& c) {
     const __m256i luma = _mm256_add_epi16(_mm256_maddubs_epi16(c.lumaStep, x), c.windowBias);
-    const Chroma ch = ChromaOf(_mm256_shuffle_epi8(x, c.uHigh), _mm256_shuffle_epi8(x, c.vHigh),
-                               _mm256_and_si256(x, c.highBytes), c);
-    StorePixels<kStream>(luma, ch, dst, c);
+    return ColoursOf(luma, ChromaOf(_mm256_shuffle_epi8(x, c.uHigh), _mm256_shuffle_epi8(x, c.vHigh),
+                                    _mm256_and_si256(x, c.highBytes), c));
 }
 
-// The loads run kAhead steps ahead of the arithmetic: their latency, and
-// that of the lane permute, then overlaps the steps before.  The i686 build
-// has 8 vector registers, too few to hold them.
-constexpr int kAhead = sizeof(void*) == 8 ? 2 : 0;
+// Steps go in pairs, which share the packs; the loads of the next pair run
+// ahead of the arithmetic of this one, so that their latency, and that of
+// the lane permute, overlaps it.  The i686 build has 8 vector registers, too
+// few to hold them.
+constexpr bool kLoadAhead = sizeof(void*) == 8;
 
 template <bool kStream>
 void YuyvRows(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     const YuyvConstants c;
     const int steps = pixels / kAvx2Pixels;
+    const auto in = [&](int step) { return LoadYuyv(yuyv + 32 * ptrdiff_t(step), c); };
+    const auto out = [&](int step) { return dst + 16 * ptrdiff_t(step); };
     int s = 0;
-    if constexpr (kAhead > 0) {
-        if (steps > kAhead) {
-            __m256i next[kAhead];
-            for (int k = 0; k < kAhead; ++k) next[k] = LoadYuyv(yuyv + 32 * k, c);
-            for (; s + kAhead < steps; ++s) {
-                const __m256i x = next[0];
-                for (int k = 0; k + 1 < kAhead; ++k) next[k] = next[k + 1];
-                next[kAhead - 1] = LoadYuyv(yuyv + 32 * ptrdiff_t(s + kAhead), c);
-                YuyvStep<kStream>(x, dst + 16 * ptrdiff_t(s), c);
-            }
-            for (int k = 0; k < kAhead; ++k, ++s) YuyvStep<kStream>(next[k], dst + 16 * ptrdiff_t(s), c);
+    if (kLoadAhead && steps >= 4) {
+        __m256i first = in(0), second = in(1);
+        for (; s + 4 <= steps; s += 2) {
+            const __m256i nextFirst = in(s + 2), nextSecond = in(s + 3);
+            StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
+            first = nextFirst, second = nextSecond;
         }
+        StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
+        s += 2;
     }
-    for (; s < steps; ++s)
-        YuyvStep<kStream>(LoadYuyv(yuyv + 32 * ptrdiff_t(s), c), dst + 16 * ptrdiff_t(s), c);
+    for (; s + 2 <= steps; s += 2)
+        StorePixels<kStream>(YuyvColours(in(s), c), YuyvColours(in(s + 1), c), out(s), out(s + 1), c);
+    if (s < steps) StorePixels<kStream>(YuyvColours(in(s), c), out(s), c);
     if (kStream) _mm_sfence();  // the streamed stores are complete before the caller reads
     _mm256_zeroupper();
 }
@@ -177,8 +203,8 @@ void Yv12PairRows(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const 
     const Yv12Constants c;
     for (int i = 0; i < width; i += kAvx2Pixels) {
         const Chroma ch = Yv12Chroma(u + i / 2, v + i / 2, c);
-        StorePixels<kStream>(Yv12Luma(y0 + i, c), ch, dst0 + i, c);
-        StorePixels<kStream>(Yv12Luma(y1 + i, c), ch, dst1 + i, c);
+        StorePixels<kStream>(ColoursOf(Yv12Luma(y0 + i, c), ch), ColoursOf(Yv12Luma(y1 + i, c), ch), dst0 + i,
+                             dst1 + i, c);
     }
     if (kStream) _mm_sfence();
     _mm256_zeroupper();
@@ -197,7 +223,7 @@ void YuyvToArgbRow_Stream_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
 void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     const Yv12Constants c;
     for (int i = 0; i < width; i += kAvx2Pixels)
-        StorePixels<false>(Yv12Luma(y + i, c), Yv12Chroma(u + i / 2, v + i / 2, c), dst + i, c);
+        StorePixels<false>(ColoursOf(Yv12Luma(y + i, c), Yv12Chroma(u + i / 2, v + i / 2, c)), dst + i, c);
     _mm256_zeroupper();
 }
 

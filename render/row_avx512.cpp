@@ -45,6 +45,7 @@ struct Constants {
     __m512i blueRest = _mm512_set1_epi16(kBlueRest);
     __m512i redRest = _mm512_set1_epi16(kRedRest);
     __m512i alpha = _mm512_set1_epi16(kAlphaWord);
+    __m512i opaque = _mm512_set1_epi8(-1);
     __m512i highWordTwice = Lanes(_mm_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15));
     __m512i firstHalf = PixelWords(0), secondHalf = PixelWords(1);
 };
@@ -71,16 +72,41 @@ inline void Store(uint32_t* dst, __m512i v) {
         _mm512_storeu_si512(dst, v);
 }
 
+struct Colours {
+    __m512i b, g, r;
+};
+
+inline Colours ColoursOf(__m512i luma, const Chroma& ch) {
+    Colours k;
+    k.g = _mm512_srai_epi16(_mm512_adds_epi16(luma, ch.green), 7);
+    k.b = _mm512_srai_epi16(_mm512_adds_epi16(_mm512_add_epi16(luma, ch.blue), ch.u), 7);
+    k.r = _mm512_srai_epi16(_mm512_adds_epi16(_mm512_add_epi16(luma, ch.red), ch.v), 7);
+    return k;
+}
+
+// The BG and RA words of 32 pixels to memory in pixel order.
 template <bool kStream>
-inline void StorePixels(__m512i luma, const Chroma& ch, uint32_t* dst, const Constants& c) {
-    const __m512i g = _mm512_srai_epi16(_mm512_adds_epi16(luma, ch.green), 7);
-    const __m512i b = _mm512_srai_epi16(_mm512_adds_epi16(_mm512_add_epi16(luma, ch.blue), ch.u), 7);
-    const __m512i r = _mm512_srai_epi16(_mm512_adds_epi16(_mm512_add_epi16(luma, ch.red), ch.v), 7);
-    const __m512i br = _mm512_xor_si512(_mm512_packs_epi16(b, r), c.flip);
-    const __m512i ga = _mm512_xor_si512(_mm512_packs_epi16(g, c.alpha), c.flip);
-    const __m512i bg = _mm512_unpacklo_epi8(br, ga), ra = _mm512_unpackhi_epi8(br, ga);
+inline void StoreWords(__m512i bg, __m512i ra, uint32_t* dst, const Constants& c) {
     Store<kStream>(dst, _mm512_permutex2var_epi16(bg, c.firstHalf, ra));
     Store<kStream>(dst + 16, _mm512_permutex2var_epi16(bg, c.secondHalf, ra));
+}
+
+// Two steps' colours share the packs, as in the AVX2 rows.
+template <bool kStream>
+inline void StorePixels(const Colours& first, const Colours& second, uint32_t* dst0, uint32_t* dst1,
+                        const Constants& c) {
+    const __m512i b = _mm512_xor_si512(_mm512_packs_epi16(first.b, second.b), c.flip);
+    const __m512i g = _mm512_xor_si512(_mm512_packs_epi16(first.g, second.g), c.flip);
+    const __m512i r = _mm512_xor_si512(_mm512_packs_epi16(first.r, second.r), c.flip);
+    StoreWords<kStream>(_mm512_unpacklo_epi8(b, g), _mm512_unpacklo_epi8(r, c.opaque), dst0, c);
+    StoreWords<kStream>(_mm512_unpackhi_epi8(b, g), _mm512_unpackhi_epi8(r, c.opaque), dst1, c);
+}
+
+template <bool kStream>
+inline void StorePixels(const Colours& k, uint32_t* dst, const Constants& c) {
+    const __m512i br = _mm512_xor_si512(_mm512_packs_epi16(k.b, k.r), c.flip);
+    const __m512i ga = _mm512_xor_si512(_mm512_packs_epi16(k.g, c.alpha), c.flip);
+    StoreWords<kStream>(_mm512_unpacklo_epi8(br, ga), _mm512_unpackhi_epi8(br, ga), dst, c);
 }
 
 // ---- YUYV ------------------------------------------------------------------
@@ -95,37 +121,35 @@ inline __m512i LoadYuyv(const uint8_t* yuyv, const YuyvConstants& c) {
     return _mm512_xor_si512(_mm512_loadu_si512(yuyv), c.flip);
 }
 
-template <bool kStream>
-inline void YuyvStep(__m512i x, uint32_t* dst, const YuyvConstants& c) {
+inline Colours YuyvColours(__m512i x, const YuyvConstants& c) {
     const __m512i luma = _mm512_add_epi16(_mm512_maddubs_epi16(c.lumaStep, x), c.windowBias);
-    const Chroma ch = ChromaOf(_mm512_shuffle_epi8(x, c.uHigh), _mm512_shuffle_epi8(x, c.vHigh),
-                               _mm512_and_si512(x, c.highBytes), c);
-    StorePixels<kStream>(luma, ch, dst, c);
+    return ColoursOf(luma, ChromaOf(_mm512_shuffle_epi8(x, c.uHigh), _mm512_shuffle_epi8(x, c.vHigh),
+                                    _mm512_and_si512(x, c.highBytes), c));
 }
 
-// The loads run kAhead steps ahead of the arithmetic (see the AVX2 row).
-constexpr int kAhead = sizeof(void*) == 8 ? 2 : 0;
+// Steps go in pairs, the loads one pair ahead (see the AVX2 row).
+constexpr bool kLoadAhead = sizeof(void*) == 8;
 
 template <bool kStream>
 void YuyvRows(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     const YuyvConstants c;
     const int steps = pixels / kAvx512Pixels;
+    const auto in = [&](int step) { return LoadYuyv(yuyv + 64 * ptrdiff_t(step), c); };
+    const auto out = [&](int step) { return dst + 32 * ptrdiff_t(step); };
     int s = 0;
-    if constexpr (kAhead > 0) {
-        if (steps > kAhead) {
-            __m512i next[kAhead];
-            for (int k = 0; k < kAhead; ++k) next[k] = LoadYuyv(yuyv + 64 * k, c);
-            for (; s + kAhead < steps; ++s) {
-                const __m512i x = next[0];
-                for (int k = 0; k + 1 < kAhead; ++k) next[k] = next[k + 1];
-                next[kAhead - 1] = LoadYuyv(yuyv + 64 * ptrdiff_t(s + kAhead), c);
-                YuyvStep<kStream>(x, dst + 32 * ptrdiff_t(s), c);
-            }
-            for (int k = 0; k < kAhead; ++k, ++s) YuyvStep<kStream>(next[k], dst + 32 * ptrdiff_t(s), c);
+    if (kLoadAhead && steps >= 4) {
+        __m512i first = in(0), second = in(1);
+        for (; s + 4 <= steps; s += 2) {
+            const __m512i nextFirst = in(s + 2), nextSecond = in(s + 3);
+            StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
+            first = nextFirst, second = nextSecond;
         }
+        StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
+        s += 2;
     }
-    for (; s < steps; ++s)
-        YuyvStep<kStream>(LoadYuyv(yuyv + 64 * ptrdiff_t(s), c), dst + 32 * ptrdiff_t(s), c);
+    for (; s + 2 <= steps; s += 2)
+        StorePixels<kStream>(YuyvColours(in(s), c), YuyvColours(in(s + 1), c), out(s), out(s + 1), c);
+    if (s < steps) StorePixels<kStream>(YuyvColours(in(s), c), out(s), c);
     if (kStream) _mm_sfence();
     _mm256_zeroupper();
 }
@@ -154,14 +178,34 @@ inline __m512i Yv12Luma(const uint8_t* y, const Yv12Constants& c) {
     return _mm512_add_epi16(_mm512_mullo_epi16(words, c.lumaStepWords), c.plainBias);
 }
 
+// The chroma words of the next step are made while the current one is
+// finished, which hides their longer chain of dependent operations (loads,
+// interleave, widening, shuffles, products); the 64-bit build's 32 vector
+// registers hold both.
+constexpr bool kChromaAhead = sizeof(void*) == 8;
+
 template <bool kStream>
 void Yv12PairRows(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
                   uint32_t* dst1, int width) {
     const Yv12Constants c;
-    for (int i = 0; i < width; i += kAvx512Pixels) {
+    int i = 0;
+    if (kChromaAhead && width > kAvx512Pixels) {
+        Chroma ch = Yv12Chroma(u, v, c);
+        for (; i + kAvx512Pixels < width; i += kAvx512Pixels) {
+            const int n = i + kAvx512Pixels;
+            const Chroma next = Yv12Chroma(u + n / 2, v + n / 2, c);
+            StorePixels<kStream>(ColoursOf(Yv12Luma(y0 + i, c), ch), ColoursOf(Yv12Luma(y1 + i, c), ch),
+                                 dst0 + i, dst1 + i, c);
+            ch = next;
+        }
+        StorePixels<kStream>(ColoursOf(Yv12Luma(y0 + i, c), ch), ColoursOf(Yv12Luma(y1 + i, c), ch), dst0 + i,
+                             dst1 + i, c);
+        i += kAvx512Pixels;
+    }
+    for (; i < width; i += kAvx512Pixels) {
         const Chroma ch = Yv12Chroma(u + i / 2, v + i / 2, c);
-        StorePixels<kStream>(Yv12Luma(y0 + i, c), ch, dst0 + i, c);
-        StorePixels<kStream>(Yv12Luma(y1 + i, c), ch, dst1 + i, c);
+        StorePixels<kStream>(ColoursOf(Yv12Luma(y0 + i, c), ch), ColoursOf(Yv12Luma(y1 + i, c), ch), dst0 + i,
+                             dst1 + i, c);
     }
     if (kStream) _mm_sfence();
     _mm256_zeroupper();
@@ -180,7 +224,7 @@ void YuyvToArgbRow_Stream_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels)
 void Yv12ToArgbRow_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
     const Yv12Constants c;
     for (int i = 0; i < width; i += kAvx512Pixels)
-        StorePixels<false>(Yv12Luma(y + i, c), Yv12Chroma(u + i / 2, v + i / 2, c), dst + i, c);
+        StorePixels<false>(ColoursOf(Yv12Luma(y + i, c), Yv12Chroma(u + i / 2, v + i / 2, c)), dst + i, c);
     _mm256_zeroupper();
 }
 
