@@ -39,30 +39,37 @@ void Yv12Any(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst
     memcpy(dst + aligned, out, 4 * rest);
 }
 
+// Fewer than kStep pixels of two lines through temporaries.
 template <int kStep, Yv12RowsFn kRows>
-void Yv12PairAny(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
-                 uint32_t* dst1, int width) {
-    const int aligned = width & ~(kStep - 1);
-    if (aligned > 0) kRows(y0, y1, u, v, dst0, dst1, aligned);
-    const int rest = width - aligned;
+void Yv12PairRest(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
+                  uint32_t* dst1, int rest) {
     if (rest == 0) return;
     uint8_t l0[kStep] = {}, l1[kStep] = {}, lu[kStep / 2] = {}, lv[kStep / 2] = {};
     uint32_t out0[kStep], out1[kStep];
-    memcpy(l0, y0 + aligned, rest);
-    memcpy(l1, y1 + aligned, rest);
-    memcpy(lu, u + aligned / 2, (rest + 1) / 2);
-    memcpy(lv, v + aligned / 2, (rest + 1) / 2);
+    memcpy(l0, y0, rest);
+    memcpy(l1, y1, rest);
+    memcpy(lu, u, (rest + 1) / 2);
+    memcpy(lv, v, (rest + 1) / 2);
     kRows(l0, l1, lu, lv, out0, out1, kStep);
-    memcpy(dst0 + aligned, out0, 4 * rest);
-    memcpy(dst1 + aligned, out1, 4 * rest);
+    memcpy(dst0, out0, 4 * rest);
+    memcpy(dst1, out1, 4 * rest);
+}
+
+template <int kStep, Yv12RowsFn kRows>
+void Yv12PairAny(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
+                 uint32_t* dst1, int width) {
+    const int aligned = width & ~(kStep - 1), c = aligned / 2;
+    if (aligned > 0) kRows(y0, y1, u, v, dst0, dst1, aligned);
+    Yv12PairRest<kStep, kRows>(y0 + aligned, y1 + aligned, u + c, v + c, dst0 + aligned, dst1 + aligned,
+                               width - aligned);
 }
 
 // Pixels before the first output address aligned to kAlign bytes, a cache
-// line: the streamed part starts there and covers whole lines, so that no
-// cache line takes both cached and streaming stores (the cached head of one
-// YV12 line and the cached tail of the line before share theirs).  The
-// streamed part must start at a chroma pair, so an odd head (an output 4
-// bytes off an 8-byte boundary) keeps the cached stores.
+// line.  The vector stores start there and so cover whole lines: streamed,
+// no cache line takes both cached and streaming stores (the cached head of
+// one YV12 line and the cached tail of the line before share theirs).  They
+// must start at a chroma pair, so an odd head (an output 4 bytes off an
+// 8-byte boundary) keeps the rows unaligned and cached.
 template <int kAlign>
 int StreamHead(const uint32_t* dst) {
     return int((kAlign - (reinterpret_cast<uintptr_t>(dst) & (kAlign - 1))) & (kAlign - 1)) / 4;
@@ -82,20 +89,25 @@ void YuyvStreamAny(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     YuyvAny<kStep, kRow>(yuyv + 2 * ptrdiff_t(done), dst + done, pixels - done);
 }
 
-template <int kStep, int kAlign, Yv12RowsFn kRows, Yv12RowsFn kStreamRows>
-void Yv12PairStreamAny(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                       uint32_t* dst0, uint32_t* dst1, int width) {
+// Two lines whose vector stores start at a cache line: the two lines'
+// stores interleave, and stores split across cache lines slow them down more
+// than the pixels through temporaries at each end cost.  kRows stores
+// through the cache or past it; kCachedRows converts the ends (and whole
+// lines that cannot be aligned so).
+template <int kStep, int kAlign, Yv12RowsFn kCachedRows, Yv12RowsFn kRows>
+void Yv12PairAligned(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
+                     uint32_t* dst1, int width) {
     const int head = StreamHead<kAlign>(dst0);
     if ((head & 1) || head != StreamHead<kAlign>(dst1) || width < head + kStep) {
-        Yv12PairAny<kStep, kRows>(y0, y1, u, v, dst0, dst1, width);
+        Yv12PairAny<kStep, kCachedRows>(y0, y1, u, v, dst0, dst1, width);
         return;
     }
-    Yv12PairAny<kStep, kRows>(y0, y1, u, v, dst0, dst1, head);
-    const int streamed = (width - head) & ~(kStep - 1);
-    const int h = head / 2;
-    kStreamRows(y0 + head, y1 + head, u + h, v + h, dst0 + head, dst1 + head, streamed);
-    const int done = head + streamed, d = done / 2;
-    Yv12PairAny<kStep, kRows>(y0 + done, y1 + done, u + d, v + d, dst0 + done, dst1 + done, width - done);
+    Yv12PairRest<kStep, kCachedRows>(y0, y1, u, v, dst0, dst1, head);
+    const int middle = (width - head) & ~(kStep - 1), h = head / 2;
+    kRows(y0 + head, y1 + head, u + h, v + h, dst0 + head, dst1 + head, middle);
+    const int done = head + middle, d = done / 2;
+    Yv12PairRest<kStep, kCachedRows>(y0 + done, y1 + done, u + d, v + d, dst0 + done, dst1 + done,
+                                     width - done);
 }
 
 // Two lines through a row of one line.
@@ -130,12 +142,13 @@ void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v
 }
 void Yv12ToArgbRows_Any_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                              uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairAny<kAvx2Pixels, Yv12ToArgbRows_AVX2>(y0, y1, u, v, dst0, dst1, width);
+    Yv12PairAligned<kAvx2Pixels, 64, Yv12ToArgbRows_AVX2, Yv12ToArgbRows_AVX2>(y0, y1, u, v, dst0, dst1,
+                                                                               width);
 }
 void Yv12ToArgbRows_AnyStream_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                                    uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairStreamAny<kAvx2Pixels, 64, Yv12ToArgbRows_AVX2, Yv12ToArgbRows_Stream_AVX2>(y0, y1, u, v, dst0,
-                                                                                        dst1, width);
+    Yv12PairAligned<kAvx2Pixels, 64, Yv12ToArgbRows_AVX2, Yv12ToArgbRows_Stream_AVX2>(y0, y1, u, v, dst0,
+                                                                                      dst1, width);
 }
 
 void YuyvToArgbRow_Any_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels) {
@@ -150,11 +163,12 @@ void Yv12ToArgbRow_Any_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t*
 }
 void Yv12ToArgbRows_Any_AVX512(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                                uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairAny<kAvx512Pixels, Yv12ToArgbRows_AVX512>(y0, y1, u, v, dst0, dst1, width);
+    Yv12PairAligned<kAvx512Pixels, 64, Yv12ToArgbRows_AVX512, Yv12ToArgbRows_AVX512>(y0, y1, u, v, dst0, dst1,
+                                                                                     width);
 }
 void Yv12ToArgbRows_AnyStream_AVX512(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                                      uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairStreamAny<kAvx512Pixels, 64, Yv12ToArgbRows_AVX512, Yv12ToArgbRows_Stream_AVX512>(
+    Yv12PairAligned<kAvx512Pixels, 64, Yv12ToArgbRows_AVX512, Yv12ToArgbRows_Stream_AVX512>(
         y0, y1, u, v, dst0, dst1, width);
 }
 
