@@ -94,11 +94,15 @@ void YuyvStreamAny(const uint8_t* yuyv, uint32_t* dst, int pixels) {
 // than the pixels through temporaries at each end cost.  kRows stores
 // through the cache or past it; kCachedRows converts the ends (and whole
 // lines that cannot be aligned so).
+// The i686 build measured slower so: there the lines stay unaligned unless
+// they are streamed.
 template <int kStep, int kAlign, Yv12RowsFn kCachedRows, Yv12RowsFn kRows>
 void Yv12PairAligned(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
                      uint32_t* dst1, int width) {
+    constexpr bool kAlignCached = sizeof(void*) == 8;
     const int head = StreamHead<kAlign>(dst0);
-    if ((head & 1) || head != StreamHead<kAlign>(dst1) || width < head + kStep) {
+    if ((!kAlignCached && kRows == kCachedRows) || (head & 1) || head != StreamHead<kAlign>(dst1) ||
+        width < head + kStep) {
         Yv12PairAny<kStep, kCachedRows>(y0, y1, u, v, dst0, dst1, width);
         return;
     }

@@ -178,18 +178,31 @@ inline __m512i Yv12Luma(const uint8_t* y, const Yv12Constants& c) {
     return _mm512_add_epi16(_mm512_mullo_epi16(words, c.lumaStepWords), c.plainBias);
 }
 
-// The chroma words of the next step are made while the current one is
+// With the 64-bit build's 32 vector registers the two lines share each
+// step's chroma words, and the next step's are made while the current one is
 // finished, which hides their longer chain of dependent operations (loads,
-// interleave, widening, shuffles, products); the 64-bit build's 32 vector
-// registers hold both.
-constexpr bool kChromaAhead = sizeof(void*) == 8;
+// interleave, widening, shuffles, products).  The i686 build's 8 cannot hold
+// even the shared chroma words beside two lines' colours: there each line
+// goes on its own.
+constexpr bool kLinesTogether = sizeof(void*) == 8;
+
+template <bool kStream>
+void Yv12LineRows(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width,
+                  const Yv12Constants& c) {
+    for (int i = 0; i < width; i += kAvx512Pixels)
+        StorePixels<kStream>(ColoursOf(Yv12Luma(y + i, c), Yv12Chroma(u + i / 2, v + i / 2, c)), dst + i, c);
+}
 
 template <bool kStream>
 void Yv12PairRows(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
                   uint32_t* dst1, int width) {
     const Yv12Constants c;
     int i = 0;
-    if (kChromaAhead && width > kAvx512Pixels) {
+    if (!kLinesTogether) {
+        Yv12LineRows<kStream>(y0, u, v, dst0, width, c);
+        Yv12LineRows<kStream>(y1, u, v, dst1, width, c);
+        i = width;
+    } else if (width > kAvx512Pixels) {
         Chroma ch = Yv12Chroma(u, v, c);
         for (; i + kAvx512Pixels < width; i += kAvx512Pixels) {
             const int n = i + kAvx512Pixels;
@@ -222,9 +235,7 @@ void YuyvToArgbRow_Stream_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels)
 }
 
 void Yv12ToArgbRow_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
-    const Yv12Constants c;
-    for (int i = 0; i < width; i += kAvx512Pixels)
-        StorePixels<false>(ColoursOf(Yv12Luma(y + i, c), Yv12Chroma(u + i / 2, v + i / 2, c)), dst + i, c);
+    Yv12LineRows<false>(y, u, v, dst, width, Yv12Constants());
     _mm256_zeroupper();
 }
 
