@@ -65,11 +65,11 @@ void Yv12PairAny(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const u
 }
 
 // Pixels before the first output address aligned to kAlign bytes, a cache
-// line.  The vector stores start there and so cover whole lines: streamed,
-// no cache line takes both cached and streaming stores (the cached head of
-// one YV12 line and the cached tail of the line before share theirs).  They
-// must start at a chroma pair, so an odd head (an output 4 bytes off an
-// 8-byte boundary) keeps the rows unaligned and cached.
+// line.  The streamed part starts there and covers whole lines, so that no
+// cache line takes both cached and streaming stores (the cached head of one
+// YV12 line and the cached tail of the line before share theirs).  It must
+// start at a chroma pair, so an odd head (an output 4 bytes off an 8-byte
+// boundary) keeps the cached stores.
 template <int kAlign>
 int StreamHead(const uint32_t* dst) {
     return int((kAlign - (reinterpret_cast<uintptr_t>(dst) & (kAlign - 1))) & (kAlign - 1)) / 4;
@@ -89,29 +89,19 @@ void YuyvStreamAny(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     YuyvAny<kStep, kRow>(yuyv + 2 * ptrdiff_t(done), dst + done, pixels - done);
 }
 
-// Two lines whose vector stores start at a cache line: the two lines'
-// stores interleave, and stores split across cache lines slow them down more
-// than the pixels through temporaries at each end cost.  kRows stores
-// through the cache or past it; kCachedRows converts the ends (and whole
-// lines that cannot be aligned so).
-// The i686 build measured slower so: there the lines stay unaligned unless
-// they are streamed.
-template <int kStep, int kAlign, Yv12RowsFn kCachedRows, Yv12RowsFn kRows>
-void Yv12PairAligned(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
-                     uint32_t* dst1, int width) {
-    constexpr bool kAlignCached = sizeof(void*) == 8;
+template <int kStep, int kAlign, Yv12RowsFn kRows, Yv12RowsFn kStreamRows>
+void Yv12PairStreamAny(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                       uint32_t* dst0, uint32_t* dst1, int width) {
     const int head = StreamHead<kAlign>(dst0);
-    if ((!kAlignCached && kRows == kCachedRows) || (head & 1) || head != StreamHead<kAlign>(dst1) ||
-        width < head + kStep) {
-        Yv12PairAny<kStep, kCachedRows>(y0, y1, u, v, dst0, dst1, width);
+    if ((head & 1) || head != StreamHead<kAlign>(dst1) || width < head + kStep) {
+        Yv12PairAny<kStep, kRows>(y0, y1, u, v, dst0, dst1, width);
         return;
     }
-    Yv12PairRest<kStep, kCachedRows>(y0, y1, u, v, dst0, dst1, head);
-    const int middle = (width - head) & ~(kStep - 1), h = head / 2;
-    kRows(y0 + head, y1 + head, u + h, v + h, dst0 + head, dst1 + head, middle);
-    const int done = head + middle, d = done / 2;
-    Yv12PairRest<kStep, kCachedRows>(y0 + done, y1 + done, u + d, v + d, dst0 + done, dst1 + done,
-                                     width - done);
+    Yv12PairRest<kStep, kRows>(y0, y1, u, v, dst0, dst1, head);
+    const int streamed = (width - head) & ~(kStep - 1), h = head / 2;
+    kStreamRows(y0 + head, y1 + head, u + h, v + h, dst0 + head, dst1 + head, streamed);
+    const int done = head + streamed, d = done / 2;
+    Yv12PairRest<kStep, kRows>(y0 + done, y1 + done, u + d, v + d, dst0 + done, dst1 + done, width - done);
 }
 
 // Two lines through a row of one line.
@@ -146,13 +136,12 @@ void Yv12ToArgbRow_Any_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v
 }
 void Yv12ToArgbRows_Any_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                              uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairAligned<kAvx2Pixels, 64, Yv12ToArgbRows_AVX2, Yv12ToArgbRows_AVX2>(y0, y1, u, v, dst0, dst1,
-                                                                               width);
+    Yv12PairAny<kAvx2Pixels, Yv12ToArgbRows_AVX2>(y0, y1, u, v, dst0, dst1, width);
 }
 void Yv12ToArgbRows_AnyStream_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                                    uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairAligned<kAvx2Pixels, 64, Yv12ToArgbRows_AVX2, Yv12ToArgbRows_Stream_AVX2>(y0, y1, u, v, dst0,
-                                                                                      dst1, width);
+    Yv12PairStreamAny<kAvx2Pixels, 64, Yv12ToArgbRows_AVX2, Yv12ToArgbRows_Stream_AVX2>(y0, y1, u, v, dst0,
+                                                                                        dst1, width);
 }
 
 void YuyvToArgbRow_Any_AVX512(const uint8_t* yuyv, uint32_t* dst, int pixels) {
@@ -167,12 +156,11 @@ void Yv12ToArgbRow_Any_AVX512(const uint8_t* y, const uint8_t* u, const uint8_t*
 }
 void Yv12ToArgbRows_Any_AVX512(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                                uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairAligned<kAvx512Pixels, 64, Yv12ToArgbRows_AVX512, Yv12ToArgbRows_AVX512>(y0, y1, u, v, dst0, dst1,
-                                                                                     width);
+    Yv12PairAny<kAvx512Pixels, Yv12ToArgbRows_AVX512>(y0, y1, u, v, dst0, dst1, width);
 }
 void Yv12ToArgbRows_AnyStream_AVX512(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
                                      uint32_t* dst0, uint32_t* dst1, int width) {
-    Yv12PairAligned<kAvx512Pixels, 64, Yv12ToArgbRows_AVX512, Yv12ToArgbRows_Stream_AVX512>(
+    Yv12PairStreamAny<kAvx512Pixels, 64, Yv12ToArgbRows_AVX512, Yv12ToArgbRows_Stream_AVX512>(
         y0, y1, u, v, dst0, dst1, width);
 }
 
