@@ -5,9 +5,11 @@
 // Each 128-bit lane of a step carries 8 pixels, the low lane pixels 0-3 and
 // 8-11, the high lane 4-7 and 12-15, so that the in-lane unpacking at the end
 // yields pixels 0-7 and 8-15 as whole vectors.  Per 16 pixels a step costs
-// one pmaddubsw or pmullw (luma), one pmaddwd and two pmulhw (chroma), three
-// pshufb for the chroma words and two packs: few multiplies and shuffles
-// against the additions, so that no single execution port sets the pace.
+// four multiplies (pmaddubsw or pmullw for luma, pmaddwd for green's chroma,
+// pmulhw for blue's and red's), three pshufb for the chroma words and one and
+// a half packs, against some twenty additions, shifts and unpacks: neither a
+// core with one multiply pipe nor one with two shuffle pipes is held up by
+// one kind of operation.
 #include "row.h"
 
 #if defined(ZORV_ROW_X86)
