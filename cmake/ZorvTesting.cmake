@@ -1,9 +1,14 @@
 # Test helpers shared by every folder's tests.
 #
-#   zorv_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib... [LOCK] [TIMEOUT s])
-#     A GoogleTest executable; each case becomes one ctest test.  Under the
-#     Windows build the cases are listed and run under Wine.  LOCK makes the
-#     cases take the drive-C lock (fixed paths under C:\ or the display).
+#   zorv_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib... [LOCK] [TIMEOUT s] [ENV K=V])
+#     A GoogleTest executable; each case becomes one ctest test NAME.SUITE.CASE.
+#     Under the Windows build the cases are listed and run under Wine.  LOCK
+#     makes the cases take the drive-C lock (fixed paths under C:\ or the
+#     display); ENV sets one variable for each case.
+#
+#   zorv_add_built_gtest(NAME EXECUTABLE path [LOCK] [TIMEOUT s] [ENV K=V])
+#     The same for a GoogleTest executable that another build makes (the
+#     Unicode sub-build): its cases are listed when ctest starts.
 #
 #   zorv_add_python_test(NAME SCRIPT test_x.py [ARGS ...] [ENV K=V ...] [LOCK] [TIMEOUT s])
 #     A pytest file of end-to-end tests (tests/pytest.ini, tests/conftest.py)
@@ -24,22 +29,40 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-function(zorv_add_gtest name)
-  cmake_parse_arguments(T "LOCK" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE gtest_main zorv_headers ${T_LIBS})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+# The ctest tests of a GoogleTest executable target, TARGET.SUITE.CASE.
+# Keywords as zorv_add_gtest's.
+function(_zorv_discover_gtests target lock timeout env)
+  if(NOT timeout)
+    set(timeout 300)
   endif()
-  set(props TIMEOUT ${T_TIMEOUT})
-  if(T_LOCK)
+  set(props TIMEOUT ${timeout})
+  if(lock)
     list(APPEND props RESOURCE_LOCK drive_c_root)
   endif()
-  gtest_discover_tests(${name}
+  if(env)
+    list(APPEND props ENVIRONMENT ${env})
+  endif()
+  gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    TEST_PREFIX "${name}."
+    TEST_PREFIX "${target}."
     PROPERTIES ${props})
+endfunction()
+
+function(zorv_add_gtest name)
+  cmake_parse_arguments(T "LOCK" "TIMEOUT;ENV" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE gtest_main zorv_headers ${T_LIBS})
+  _zorv_discover_gtests(${name} "${T_LOCK}" "${T_TIMEOUT}" "${T_ENV}")
+endfunction()
+
+function(zorv_add_built_gtest name)
+  cmake_parse_arguments(T "LOCK" "EXECUTABLE;TIMEOUT;ENV" "" ${ARGN})
+  add_executable(${name} IMPORTED)
+  set_target_properties(${name} PROPERTIES
+    IMPORTED_LOCATION ${T_EXECUTABLE}
+    CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  _zorv_discover_gtests(${name} "${T_LOCK}" "${T_TIMEOUT}" "${T_ENV}")
 endfunction()
 
 function(zorv_add_python_test name)

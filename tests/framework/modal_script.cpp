@@ -23,10 +23,36 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
     return FALSE;
 }
 
-bool IsVisibleDialog(HWND window) {
+bool HasClass(HWND window, const char* className) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
-    return std::string(name) == "#32770" && IsWindowVisible(window);
+    return lstrcmpiA(name, className) == 0;
+}
+
+bool IsVisibleDialog(HWND window) { return HasClass(window, "#32770") && IsWindowVisible(window); }
+
+BOOL CALLBACK MatchVisibleDialog(HWND window, LPARAM lParam) {
+    if (!IsVisibleDialog(window)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+// The first visible dialog (#32770) of this thread, or null.
+HWND VisibleDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), MatchVisibleDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+BOOL CALLBACK MatchVisibleEdit(HWND window, LPARAM lParam) {
+    if (!HasClass(window, "Edit") || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+void Press(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // lParam: optional std::vector<std::string>* that collects the captions.
@@ -79,6 +105,13 @@ void ModalScript::Tick() {
     m_inTick = false;
 }
 
+std::string ModalScript::Problems() const {
+    std::string problems = m_failure;
+    for (const std::string& caption : m_unexpected)
+        problems += (problems.empty() ? "" : "; ") + std::string("unexpected window \"") + caption + "\"";
+    return problems;
+}
+
 void ModalScript::Abort() {
     if (m_failure.empty()) m_failure = "timed out waiting for: " + m_steps[m_next].first;
     EnumThreadWindows(GetCurrentThreadId(), CancelDialog, 0);
@@ -128,11 +161,61 @@ void PostClick(HWND dialog, int buttonId) { PostMessageA(GetDlgItem(dialog, butt
 
 std::string MessageBoxText(HWND box) {
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char name[64] = {};
-        GetClassNameA(child, name, sizeof name);
-        if (std::string(name) == "Static" && !WindowText(child).empty()) return WindowText(child);
+        if (HasClass(child, "Static") && !WindowText(child).empty()) return WindowText(child);
     }
     return {};
+}
+
+HICON MessageBoxIcon(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (HasClass(child, "Static") && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            IsWindowVisible(child))
+            return reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+    }
+    return nullptr;
+}
+
+ModalScript::Step AnswerMessageBox(MessageBoxSeen* seen, const std::string& caption) {
+    return [seen, caption] {
+        HWND box = caption.empty() ? VisibleDialog() : FindThreadWindow(caption, "#32770");
+        if (!box || !IsWindowVisible(box)) return false;
+        seen->caption = WindowText(box);
+        seen->text = MessageBoxText(box);
+        seen->icon = MessageBoxIcon(box);
+        seen->owner = GetWindow(box, GW_OWNER);
+        seen->ownerCaption = seen->owner ? WindowText(seen->owner) : std::string();
+        seen->ownerVisible = seen->owner && IsWindowVisible(seen->owner);
+        seen->okOnly = GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL);
+        Press(box, GetDlgItem(box, IDOK) ? IDOK : GetDlgItem(box, IDCANCEL) ? IDCANCEL : IDNO);
+        return true;
+    };
+}
+
+ModalScript::Step AnswerFileDialog(const std::string& name) {
+    return [name] {
+        HWND dialog = VisibleDialog();
+        if (!dialog) return false;
+        if (name.empty()) {
+            Press(dialog, IDCANCEL);
+            return true;
+        }
+        // The newer dialog's edit field is some levels down.
+        HWND edit = nullptr;
+        EnumChildWindows(dialog, MatchVisibleEdit, reinterpret_cast<LPARAM>(&edit));
+        if (!edit) return false;
+        SetWindowTextA(edit, name.c_str());
+        Press(dialog, IDOK);
+        return true;
+    };
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
 }
 
 }  // namespace zorvtest

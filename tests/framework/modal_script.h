@@ -1,21 +1,30 @@
 // modal_script.h - works the dialogs and message boxes that a modal loop on
-// this thread shows, as a user would, from a thread timer.
+// this thread shows, as a user would: the one driver of the in-process
+// tests' modal windows.
 //
 //   ModalScript       a list of steps run one after another from a timer
 //                     that every modal loop of the thread dispatches
 //   WhenVisible       a step that waits for a visible window of this thread
 //                     with the caption, then acts on it
+//   AnswerMessageBox  a step that waits for a visible message box of this
+//                     thread (of the caption, when given), keeps what it
+//                     shows and answers it
+//   AnswerFileDialog  a step that types a name into the visible file dialog
+//                     of this thread and presses OK, or cancels it
 //   ComboRows         the rows (text, item data) of a combo box
 //   ChooseRow         a user's choice in a drop-down list (CB_SETCURSEL, then
 //                     CBN_SELCHANGE to the owner)
 //   PostClick         presses a button without waiting (its handler may run
 //                     a modal loop of its own)
+//   PumpMessages      dispatches every message queued for this thread
 //
 // A script that has not finished after its time limit ends every dialog of
 // the thread with IDCANCEL and records the step it was waiting in, so a
 // failing case ends instead of hanging.  Once all steps have run, any dialog
 // or message box that still shows up is recorded as unexpected and
-// cancelled.
+// cancelled: a script without steps expects no modal window at all.
+//
+// Texts are std::string in the ANSI code page, in either character set.
 #pragma once
 
 #include <windows.h>
@@ -47,6 +56,9 @@ public:
     const std::string& Failure() const { return m_failure; }
     // Captions of the windows that appeared after the last step.
     const std::vector<std::string>& Unexpected() const { return m_unexpected; }
+    // Empty when every step ran in time and no other modal window appeared;
+    // else what went wrong, for a failure message.
+    std::string Problems() const;
 
 private:
     static VOID CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
@@ -77,5 +89,27 @@ std::string WindowText(HWND window);
 
 // The text of a message box: its Static child that has text.
 std::string MessageBoxText(HWND box);
+// The icon a message box shows (its visible SS_ICON static), null for none.
+HICON MessageBoxIcon(HWND box);
+
+// What a message box showed.
+struct MessageBoxSeen {
+    std::string caption;
+    std::string text;
+    HICON icon = nullptr;
+    HWND owner = nullptr;
+    std::string ownerCaption;
+    bool ownerVisible = false;
+    bool okOnly = false;  // an OK button and no Cancel
+};
+
+// Keeps what the box shows in *seen, then presses OK, else Cancel, else No;
+// with a caption, only a box of that caption.
+ModalScript::Step AnswerMessageBox(MessageBoxSeen* seen, const std::string& caption = std::string());
+// Types `name` into the first edit field of the visible file dialog and
+// presses OK; an empty name presses Cancel.
+ModalScript::Step AnswerFileDialog(const std::string& name);
+
+void PumpMessages();
 
 }  // namespace zorvtest
