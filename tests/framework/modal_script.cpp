@@ -11,22 +11,18 @@ struct ThreadSearch {
     HWND found;
 };
 
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<ThreadSearch*>(lParam);
-    if (WindowText(window) != *search->caption) return TRUE;
-    if (search->className) {
-        char name[64] = {};
-        GetClassNameA(window, name, sizeof name);
-        if (std::string(name) != search->className) return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
 bool HasClass(HWND window, const char* className) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
     return lstrcmpiA(name, className) == 0;
+}
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<ThreadSearch*>(lParam);
+    if (WindowText(window) != *search->caption) return TRUE;
+    if (search->className && !HasClass(window, search->className)) return TRUE;
+    search->found = window;
+    return FALSE;
 }
 
 bool IsVisibleDialog(HWND window) { return HasClass(window, "#32770") && IsWindowVisible(window); }
