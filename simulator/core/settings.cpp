@@ -272,6 +272,12 @@ bool ParseTimestamp(const std::string& text, uint64_t* timestamp, std::string* e
     return true;
 }
 
+bool ParseNumber(const std::string& text, long long lo, long long hi, long long* value) {
+    return ParseInteger(text, lo, hi, value);
+}
+
+bool ParseFrameRate(const std::string& text, int* num, int* den) { return ParseFps(text, num, den); }
+
 bool IsInjectableOperation(const std::string& name) {
     for (const char* op : kInjectable)
         if (name == op) return true;
