@@ -27,7 +27,7 @@ uint64_t AudioChannel::DueNs(uint64_t slots) const {
     return ScaleCount(slots * uint64_t(PacingBytes()), 1000000000ull, 2ull * uint64_t(config_.sampleRate));
 }
 
-void AudioChannel::Deliver(uint64_t, void* function, void* context) {
+bool AudioChannel::Deliver(uint64_t, void* function, void* context) {
     ZORV_AUDIO_CALLBACK_INFO info;
     std::memset(&info, 0, sizeof info);
     FillTone(buffer_.data(), bytePosition_, config_.frameBytes, config_.sampleRate);
@@ -39,6 +39,7 @@ void AudioChannel::Deliver(uint64_t, void* function, void* context) {
         config_.firstTimestamp + ScaleCount(bytePosition_ / 2, 10000000ull, uint64_t(config_.sampleRate));
     bytePosition_ += uint64_t(config_.frameBytes);
     if (function) reinterpret_cast<ZORV_AUDIO_CALLBACK>(function)(&info);
+    return true;
 }
 
 }  // namespace zorv::sim

@@ -33,7 +33,7 @@ public:
 protected:
     ZORV_STATUS PrepareRun() override;
     uint64_t DueNs(uint64_t slots) const override;
-    void Deliver(uint64_t position, void* function, void* context) override;
+    bool Deliver(uint64_t position, void* function, void* context) override;
 
 private:
     int PacingBytes() const;

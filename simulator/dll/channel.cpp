@@ -90,8 +90,7 @@ void Channel::Run() {
         }
         const Clock::time_point now = Clock::now();
         if (now - due > kMaxLag) origin += now - due;
-        Deliver(position_++, function_, context_);
-        if (function_) delivered_.fetch_add(1);
+        if (Deliver(position_++, function_, context_) && function_) delivered_.fetch_add(1);
         {
             std::lock_guard<std::mutex> lock(wakeMutex_);
             if (stopRequested_) break;

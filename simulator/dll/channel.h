@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "zorv.h"
@@ -52,6 +53,9 @@ public:
     // the first start, and from the moment a thread has left its loop.
     bool ThreadEnded() const { return !threadInLoop_.load(); }
 
+    // What the delete line adds to its "delivered N" note ("" for none).
+    virtual std::string DeleteNote() const { return std::string(); }
+
     // Registration and parameter changes are refused while running (also
     // from the channel's own callback), so the thread reads them without locks.
     ZORV_STATUS SetCallback(void* function, void* context);
@@ -63,8 +67,9 @@ protected:
     // Nanoseconds from a run's start to the end of its first `slots` slots.
     virtual uint64_t DueNs(uint64_t slots) const = 0;
     // Produces slot `position` of the stream and calls `function` with it
-    // (if set).  Runs on the channel's thread.
-    virtual void Deliver(uint64_t position, void* function, void* context) = 0;
+    // (if set); false when the slot delivers nothing (footage that ended
+    // with end=stop).  Runs on the channel's thread.
+    virtual bool Deliver(uint64_t position, void* function, void* context) = 0;
 
     // Runs f while the channel is stopped, under the control lock.
     // From the channel's own callback the channel is running by definition;

@@ -116,11 +116,12 @@ public:
 
     // Writes the call's trace line and returns `status`.
     ZORV_STATUS Finish(ZORV_STATUS status, const std::string& output = std::string(),
-                       const std::string& note = std::string()) {
+                       const std::string& note = std::string(), const std::string& secondNote = std::string()) {
         std::string line = Format("%s(%s) = %d", op_, args_.c_str(), int(status));
         const std::string shown = creates_ && status != ZORV_STATUS_SUCCESS ? "0" : output;
         if (!shown.empty()) line += " -> " + shown;
         if (!note.empty()) line += " [" + note + "]";
+        if (!secondNote.empty()) line += " [" + secondNote + "]";
         if (injected_ != ZORV_STATUS_SUCCESS) line += " [injected]";
         lib_.trace().Line(line);
         return status;
@@ -155,9 +156,25 @@ bool IsStandard(int32_t standard) {
 // What a channel on `input` at `standard` delivers for the requested size and
 // format.  The board has no scaler: a size is either 0x0 (the signal's) or
 // exactly the signal's.
+// Footage on the input is its signal: its size, its rate (when it gives
+// one) and, for H.264 footage, the H.264 format.
+VideoSignal FootageSignal(VideoSignal signal, const LoadedFootage& loaded) {
+    const zorv::footage::VideoFootage& video = loaded.video;
+    signal.width = video.width;
+    signal.height = video.height;
+    if (video.fpsNum > 0) {
+        signal.fpsNum = video.fpsNum;
+        signal.fpsDen = video.fpsDen;
+    }
+    if (video.container == zorv::footage::Container::kH264) signal.format = ZORV_FORMAT_H264;
+    return signal;
+}
+
 ZORV_STATUS ResolveVideo(LibraryState& lib, int32_t input, int32_t standard, int32_t width, int32_t height,
                          int32_t format, VideoChannelConfig* config) {
-    const VideoSignal signal = SignalFor(input, standard, lib.VideoOverrides());
+    VideoSignal signal = SignalFor(input, standard, lib.VideoOverrides());
+    const std::shared_ptr<const LoadedFootage> footage = lib.FootageFor(input);
+    if (footage) signal = FootageSignal(signal, *footage);
     int32_t delivered = format;
     if (format == ZORV_FORMAT_ANY) {
         delivered = signal.format;
@@ -167,9 +184,13 @@ ZORV_STATUS ResolveVideo(LibraryState& lib, int32_t input, int32_t standard, int
     if (!((width == 0 && height == 0) || (width == signal.width && height == signal.height)))
         return ZORV_STATUS_INVALID_SIZE;
     if (delivered == ZORV_FORMAT_YV12 && signal.width % 2 != 0) return ZORV_STATUS_INVALID_SIZE;
-    if (delivered == ZORV_FORMAT_H264 && !H264Size(signal.width, signal.height))
+    const bool passthrough = footage && footage->video.container == zorv::footage::Container::kH264;
+    // The board has no H.264 decoder: H.264 footage comes only as H.264.
+    if (passthrough && delivered != ZORV_FORMAT_H264) return ZORV_STATUS_INVALID_FORMAT;
+    if (delivered == ZORV_FORMAT_H264 && !passthrough && !H264Size(signal.width, signal.height))
         return ZORV_STATUS_INVALID_SIZE;
     config->signal = signal;
+    config->footage = footage;
     config->format = delivered;
     config->firstTimestamp = lib.FirstTimestamp();
     return ZORV_STATUS_SUCCESS;
@@ -254,9 +275,10 @@ ZORV_STATUS DeleteChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handl
     if (channel->Running()) call.Misuse("deleted while running; stopped first");
     channel->Stop();
     const uint64_t delivered = channel->Delivered();
+    const std::string note = channel->DeleteNote();
     channel.reset();
-    return call.Finish(ZORV_STATUS_SUCCESS, std::string(),
-                       Format("delivered %llu", (unsigned long long)delivered));
+    return call.Finish(ZORV_STATUS_SUCCESS, std::string(), Format("delivered %llu", (unsigned long long)delivered),
+                       note);
 }
 
 // The last ZorvTerminate's clean-up, called without the life lock (a leaked

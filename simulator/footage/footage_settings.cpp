@@ -192,11 +192,4 @@ bool ParseSound(const std::string& text, SoundEntry* entry, std::string* error) 
     return true;
 }
 
-const FootageEntry* FootageFor(int input, const std::vector<FootageEntry>& entries) {
-    const FootageEntry* found = nullptr;
-    for (const FootageEntry& entry : entries)
-        if (entry.input == -1 || entry.input == input) found = &entry;
-    return found;
-}
-
 }  // namespace zorv::footage

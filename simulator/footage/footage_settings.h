@@ -63,8 +63,4 @@ bool ParseSound(const std::string& text, SoundEntry* entry, std::string* error);
 
 const char* EndModeName(EndMode mode);
 
-// The entry that serves `input`: the last one naming it or every input; null
-// when none does.
-const FootageEntry* FootageFor(int input, const std::vector<FootageEntry>& entries);
-
 }  // namespace zorv::footage

@@ -71,10 +71,6 @@ TEST(FootageSettings, Values) {
     EXPECT_EQ(entries[1].raw.fpsDen, 100);
     EXPECT_EQ(entries[1].end, EndMode::kLoop);
     EXPECT_FALSE(entries[1].band);
-    // The later entry for an input wins; an entry for every input serves the rest.
-    EXPECT_EQ(FootageFor(3, entries), &entries[1]);
-    EXPECT_EQ(FootageFor(0, entries), &entries[0]);
-    EXPECT_EQ(FootageFor(0, {}), nullptr);
 }
 
 TEST(FootageSettings, Sound) {
