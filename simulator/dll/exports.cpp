@@ -116,7 +116,8 @@ public:
 
     // Writes the call's trace line and returns `status`.
     ZORV_STATUS Finish(ZORV_STATUS status, const std::string& output = std::string(),
-                       const std::string& note = std::string(), const std::string& secondNote = std::string()) {
+                       const std::string& note = std::string(),
+                       const std::string& secondNote = std::string()) {
         std::string line = Format("%s(%s) = %d", op_, args_.c_str(), int(status));
         const std::string shown = creates_ && status != ZORV_STATUS_SUCCESS ? "0" : output;
         if (!shown.empty()) line += " -> " + shown;
@@ -277,8 +278,8 @@ ZORV_STATUS DeleteChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handl
     const uint64_t delivered = channel->Delivered();
     const std::string note = channel->DeleteNote();
     channel.reset();
-    return call.Finish(ZORV_STATUS_SUCCESS, std::string(), Format("delivered %llu", (unsigned long long)delivered),
-                       note);
+    return call.Finish(ZORV_STATUS_SUCCESS, std::string(),
+                       Format("delivered %llu", (unsigned long long)delivered), note);
 }
 
 // The last ZorvTerminate's clean-up, called without the life lock (a leaked

@@ -48,10 +48,10 @@ Slot FootageFeed::NextSlot() {
 Slot FootageFeed::Shrank(uint64_t frame) {
     const Slot slot = player_.EndEarly();
     const char* end = footage::EndModeName(footage_->entry.end);
-    SayNote("ZORV_SIM_FOOTAGE", Format("%s: the file shrank while %s played it (frame %llu is gone); the "
-                                       "channel ends as end=%s says",
-                                       footage_->entry.path.c_str(), channel_.c_str(), (unsigned long long)frame,
-                                       end));
+    SayNote("ZORV_SIM_FOOTAGE",
+            Format("%s: the file shrank while %s played it (frame %llu is gone); the "
+                   "channel ends as end=%s says",
+                   footage_->entry.path.c_str(), channel_.c_str(), (unsigned long long)frame, end));
     Trace(Format("end \"%s\" at frame %llu: %s (the file shrank)", footage_->entry.path.c_str(),
                  (unsigned long long)frame, end));
     return slot;
@@ -95,7 +95,8 @@ FeedResult FootageFeed::FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t*
             shown_ = int64_t(slot.frame);
         } else if (slot.kind == SlotKind::kFrame) {
             slot = Shrank(slot.frame);
-            if (slot.kind == SlotKind::kHold && int64_t(slot.frame) != shown_) slot.kind = SlotKind::kNoSignal;
+            if (slot.kind == SlotKind::kHold && int64_t(slot.frame) != shown_)
+                slot.kind = SlotKind::kNoSignal;
         } else {
             slot.kind = SlotKind::kNoSignal;  // held, but the file lost that frame too
         }

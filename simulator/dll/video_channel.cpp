@@ -36,7 +36,9 @@ VideoChannel::VideoChannel(uint32_t serial, const VideoChannelConfig& config)
     if (config_.footage) feed_.reset(new FootageFeed(config_.footage, serial));
 }
 
-std::string VideoChannel::DeleteNote() const { return feed_ ? "loops " + std::to_string(feed_->Loops()) : ""; }
+std::string VideoChannel::DeleteNote() const {
+    return feed_ ? "loops " + std::to_string(feed_->Loops()) : "";
+}
 
 bool VideoChannel::PassesH264Through() const {
     return feed_ && config_.footage->video.container == footage::Container::kH264;
@@ -120,7 +122,8 @@ void VideoChannel::FillRaw(uint32_t frame, ZORV_SURFACE* surface) {
 
 void VideoChannel::DescribePlanes(ZORV_SURFACE* surface) const {
     for (int i = 0; i < 3; ++i) {
-        surface->planes[i] = layout_.sizes[i] > 0 || i == 0 ? const_cast<uint8_t*>(planes_[i].data()) : nullptr;
+        surface->planes[i] =
+            layout_.sizes[i] > 0 || i == 0 ? const_cast<uint8_t*>(planes_[i].data()) : nullptr;
         surface->sizes[i] = layout_.sizes[i];
         surface->pitches[i] = layout_.pitches[i];
     }

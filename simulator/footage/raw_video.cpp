@@ -14,15 +14,17 @@ bool ReadRawVideo(ByteSource& source, const std::string&, const RawVideo& raw, V
     footage->chroma = raw.pixels == RawPixels::kYuyv422 ? Chroma::kPacked : Chroma::k420;
     footage->swapChroma = raw.pixels == RawPixels::kYv12;
     if (raw.pixels == RawPixels::kYuyv422 && raw.width % 2 != 0) {
-        *why = "yuyv422 frames pair their pixels, so the width must be even, not " + std::to_string(raw.width);
+        *why =
+            "yuyv422 frames pair their pixels, so the width must be even, not " + std::to_string(raw.width);
         return false;
     }
     footage->pictureBytes = PictureBytes(footage->chroma, raw.width, raw.height);
     const uint64_t size = source.Size();
     footage->rawFrames = size / footage->pictureBytes;
     if (footage->rawFrames == 0) {
-        *why = "no whole frame: a " + std::to_string(raw.width) + "x" + std::to_string(raw.height) + " frame is " +
-               std::to_string(footage->pictureBytes) + " bytes, the file " + std::to_string(size);
+        *why = "no whole frame: a " + std::to_string(raw.width) + "x" + std::to_string(raw.height) +
+               " frame is " + std::to_string(footage->pictureBytes) + " bytes, the file " +
+               std::to_string(size);
         return false;
     }
     const uint64_t rest = size % footage->pictureBytes;

@@ -95,7 +95,8 @@ bool ReadFootage(ByteSource& source, const FootageEntry& entry, VideoFootage* fo
     if (!ok) return false;
     const uint64_t count = footage->FrameCount();
     if (entry.start >= count) {
-        *why = "start=" + std::to_string(entry.start) + " is beyond the last frame, " + std::to_string(count - 1);
+        *why = "start=" + std::to_string(entry.start) + " is beyond the last frame, " +
+               std::to_string(count - 1);
         return false;
     }
     if (entry.frames > count - entry.start)

@@ -39,7 +39,7 @@ struct VideoFootage {
     bool swapChroma = false;  // planes are Y, V, U (raw yv12)
     bool fullRange = false;   // XCOLORRANGE=FULL: converted to studio range
     uint64_t pictureBytes = 0;
-    uint64_t firstOffset = 0;           // raw: frame i at firstOffset + i * pictureBytes
+    uint64_t firstOffset = 0;            // raw: frame i at firstOffset + i * pictureBytes
     std::vector<uint64_t> frameOffsets;  // Y4M: where each frame's picture bytes begin
     uint64_t rawFrames = 0;
     // H.264:

@@ -19,7 +19,8 @@ std::vector<std::string> Words(const std::string& line) {
     size_t start = 0;
     while (start <= line.size()) {
         const size_t space = line.find(' ', start);
-        const std::string word = line.substr(start, space == std::string::npos ? std::string::npos : space - start);
+        const std::string word =
+            line.substr(start, space == std::string::npos ? std::string::npos : space - start);
         if (!word.empty()) words.push_back(word);
         if (space == std::string::npos) break;
         start = space + 1;
@@ -101,7 +102,8 @@ uint64_t PictureBytes(Chroma chroma, int width, int height) {
 }
 
 bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage, std::string* why) {
-    const std::string remake = "; make a clean file with: " + FixCommand(path, "-pix_fmt yuv420p", "-fixed.y4m");
+    const std::string remake =
+        "; make a clean file with: " + FixCommand(path, "-pix_fmt yuv420p", "-fixed.y4m");
     std::string header;
     size_t headerBytes = 0;
     if (!ReadLine(source, 0, &header, &headerBytes)) {
@@ -153,15 +155,16 @@ bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage,
     }
     if (num > den * sim::kMaxFps) {
         *why = "frame rate " + std::to_string(num) + "/" + std::to_string(den) + " is over " +
-               std::to_string(sim::kMaxFps) + "; lower it with: " +
-               FixCommand(path, "-r 60 -pix_fmt yuv420p", "-fixed.y4m");
+               std::to_string(sim::kMaxFps) +
+               "; lower it with: " + FixCommand(path, "-r 60 -pix_fmt yuv420p", "-fixed.y4m");
         return false;
     }
     if (!ColourSpace(colour, &footage->chroma)) {
-        *why = "colour space C" + colour +
-               " is not one the board plays (8-bit 420jpeg, 420mpeg2, 420paldv, 420, 422, 444, mono); convert "
-               "it with: " +
-               FixCommand(path, "-pix_fmt yuv420p", "-8bit.y4m");
+        *why =
+            "colour space C" + colour +
+            " is not one the board plays (8-bit 420jpeg, 420mpeg2, 420paldv, 420, 422, 444, mono); convert "
+            "it with: " +
+            FixCommand(path, "-pix_fmt yuv420p", "-8bit.y4m");
         return false;
     }
     const long long g = Gcd(num, den);
@@ -183,8 +186,8 @@ bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage,
                 footage->notes.push_back("the last frame is cut off in its FRAME line; it is dropped");
                 break;
             }
-            *why = "no FRAME line at byte " + std::to_string(at) + ": the header (" + std::to_string(w) + "x" +
-                   std::to_string(h) + " C" + colour + ", " + std::to_string(footage->pictureBytes) +
+            *why = "no FRAME line at byte " + std::to_string(at) + ": the header (" + std::to_string(w) +
+                   "x" + std::to_string(h) + " C" + colour + ", " + std::to_string(footage->pictureBytes) +
                    " bytes a frame) disagrees with the data" + remake;
             return false;
         }

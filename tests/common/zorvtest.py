@@ -5,7 +5,7 @@
   Result                             stdout/stderr (text, CRLF folded), exit code as Wine
                                      passes it (exit_code_seen), the parsed trace
   Running.wait_for_stdout            wait for a text in the output of a running program
-  TraceFile / parse_trace / TraceCall the ZORV_SIM_TRACE lines
+  TraceFile / parse_trace / TraceCall the ZORV_SIM_TRACE lines (Trace.footage: the FOOTAGE: ones)
   pattern_pixels, pattern_yuv        the board's test pattern (mirror of test_pattern.cpp)
   yuyv_plane, yv12_planes            the surfaces the board delivers, byte for byte
   read_frame_number                  the frame number in the top or bottom band
@@ -90,12 +90,18 @@ class TraceCall:
         return "TraceCall(%r)" % self.line
 
 
-def parse_trace(lines):
-    """Returns (calls, misuse, leaks, unparsed): TraceCall list, MISUSE/LEAK texts, odd lines."""
+def parse_trace(lines, footage=None):
+    """Returns (calls, misuse, leaks, unparsed): TraceCall list, MISUSE/LEAK texts, odd lines.
+    FOOTAGE: lines (a channel's footage starting and ending) go to the list `footage` when
+    given, without their prefix."""
     calls, misuse, leaks, unparsed = [], [], [], []
     for line in lines:
         line = line.rstrip("\r\n")
         if not line:
+            continue
+        if line.startswith("FOOTAGE: "):
+            if footage is not None:
+                footage.append(line[9:])
             continue
         if line.startswith("MISUSE: "):
             misuse.append(line[8:])
@@ -119,7 +125,8 @@ class Trace:
 
     def __init__(self, text):
         self.text = text
-        self.calls, self.misuse, self.leaks, self.unparsed = parse_trace(text.splitlines())
+        self.footage = []  # the FOOTAGE: lines' texts
+        self.calls, self.misuse, self.leaks, self.unparsed = parse_trace(text.splitlines(), self.footage)
 
     def ops(self):
         return [c.op for c in self.calls]
