@@ -176,3 +176,51 @@ def capture(tmp_path, settings, count, input_code=0, fmt=-1, restart_after=0, se
 def unpadded(plane, pitch, width, rows):
     """The width x rows samples of a plane with lines of `pitch` bytes."""
     return plane[:pitch * rows].reshape(rows, pitch)[:, :width]
+
+
+# ---- H.264 ------------------------------------------------------------------------------------
+
+def x264_stream(path, size, rate, frames, params):
+    """An Annex B stream by ffmpeg's libx264 with -x264-params `params`."""
+    return make_video(path, ["-f", "lavfi", "-i", "testsrc2=size=%dx%d:rate=%s" % (size[0], size[1], rate),
+                             "-frames:v", str(frames), "-c:v", "libx264", "-x264-params", params, "-f", "h264"])
+
+
+def packets(path):
+    """ffprobe's packet list of an Annex B file: (pos, size, key) each."""
+    proc = subprocess.run(["ffprobe", "-v", "error", "-f", "h264", "-show_entries", "packet=pos,size,flags",
+                           "-of", "csv=p=0", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert proc.returncode == 0, proc.stderr
+    rows = []
+    for line in proc.stdout.split():
+        size, pos, flags = line.split(",")[:3]
+        rows.append((int(pos), int(size), flags.startswith("K")))
+    return rows
+
+
+def nal_units(data):
+    """(start, end) of each NAL unit of Annex B bytes, start codes included."""
+    starts = [m.start() for m in re.finditer(b"\x00\x00\x01", data)]
+    starts = [s - 1 if s > 0 and data[s - 1] == 0 else s for s in starts]
+    return list(zip(starts, starts[1:] + [len(data)]))
+
+
+def nal_type(data, start):
+    return data[data.index(b"\x00\x00\x01", start) + 3] & 0x1F
+
+
+def headers_once(path):
+    """Rewrites an Annex B file so that only its first access unit holds an SPS and a PPS:
+    the later IDR pictures lack them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    kept, pictures = [], False
+    for start, end in nal_units(data):
+        kind = nal_type(data, start)
+        if kind in (7, 8) and pictures:
+            continue
+        pictures = pictures or kind in (1, 5)
+        kept.append(data[start:end])
+    with open(path, "wb") as f:
+        f.write(b"".join(kept))
+    return path
