@@ -108,6 +108,7 @@ void LibraryState::LoadSettings(bool force) {
     if (changed("ZORV_SIM_TIMESTAMP", &text) && !ParseTimestamp(text, &firstTimestamp_, &error))
         Complain("ZORV_SIM_TIMESTAMP", text, error);
     if (changed("ZORV_SIM_FOOTAGE", &text)) LoadFootage(text);
+    if (changed("ZORV_SIM_SOUND", &text)) LoadSound(text);
     if (changed("ZORV_SIM_FAIL", &text)) {
         callCounts_.clear();
         if (!ParseFaults(text, &faults_, &error)) Complain("ZORV_SIM_FAIL", text, error);
@@ -142,6 +143,30 @@ void LibraryState::LoadFootage(const std::string& text) {
     }
     for (const std::string& note : notes) SayNote(name, note);
     footage_ = loaded;
+}
+
+void LibraryState::LoadSound(const std::string& text) {
+    const char* name = "ZORV_SIM_SOUND";
+    sound_.reset();
+    auto item = std::make_shared<LoadedSound>();
+    std::string error;
+    if (!footage::ParseSound(text, &item->entry, &error)) {
+        Complain(name, text, error);
+        return;
+    }
+    if (item->entry.path.empty()) return;
+    std::unique_ptr<footage::Win32File> file = footage::Win32File::Open(item->entry.path, &error);
+    if (!file || !footage::ReadSound(*file, item->entry, &item->sound, &error)) {
+        Complain(name, text, item->entry.path + ": " + error);
+        return;
+    }
+    for (const std::string& note : item->sound.notes) SayNote(name, item->entry.path + ": " + note);
+    sound_ = item;
+}
+
+std::shared_ptr<const LoadedSound> LibraryState::Sound() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sound_;
 }
 
 std::shared_ptr<const LoadedFootage> LibraryState::FootageFor(int input) {

@@ -24,6 +24,7 @@
 
 #include "channel.h"
 #include "footage_feed.h"
+#include "sound_feed.h"
 #include "settings.h"
 #include "trace.h"
 
@@ -85,11 +86,14 @@ public:
     uint64_t FirstTimestamp();
     // The footage that input `input` plays, or null (the test pattern).
     std::shared_ptr<const LoadedFootage> FootageFor(int input);
+    // The sound of the audio channels, or null (the tone).
+    std::shared_ptr<const LoadedSound> Sound();
 
 private:
     LibraryState() = default;
     void LoadSettings(bool force);
     void LoadFootage(const std::string& text);
+    void LoadSound(const std::string& text);
 
     std::mutex mutex_;             // everything below
     std::vector<bool> openPairs_;  // innermost last; true: the initialise succeeded
@@ -100,6 +104,7 @@ private:
     int audioFrameBytes_ = kDefaultAudioFrameBytes;
     uint64_t firstTimestamp_ = 0;
     std::vector<std::shared_ptr<const LoadedFootage>> footage_;
+    std::shared_ptr<const LoadedSound> sound_;
     std::vector<FaultRule> faults_;
     std::map<std::string, uint32_t> callCounts_;
 

@@ -56,12 +56,14 @@ std::string CommandPath(const std::string& path) {
     return quoted + "'";
 }
 
-std::string FixCommand(const std::string& path, const std::string& options, const std::string& suffix) {
+std::string FixCommand(const std::string& path, const std::string& options, const std::string& suffix,
+                       const std::string& inputOptions) {
     std::string stem = path;
     const size_t slash = stem.find_last_of("\\/");
     const size_t dot = stem.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem = stem.substr(0, dot);
-    return "ffmpeg -i " + CommandPath(path) + " " + options + " " + CommandPath(stem + suffix);
+    return "ffmpeg " + (inputOptions.empty() ? "" : inputOptions + " ") + "-i " + CommandPath(path) + " " + options +
+           " " + CommandPath(stem + suffix);
 }
 
 bool ReadFootage(ByteSource& source, const FootageEntry& entry, VideoFootage* footage, std::string* why) {

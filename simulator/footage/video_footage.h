@@ -64,7 +64,9 @@ bool ReadFootage(ByteSource& source, const FootageEntry& entry, VideoFootage* fo
 // The command's name for a file the program calls `path` (Z:\a\b.y4m is
 // /a/b.y4m), and a name beside it with `suffix` for the fixed file.
 std::string CommandPath(const std::string& path);
-std::string FixCommand(const std::string& path, const std::string& options, const std::string& suffix);
+// "ffmpeg [INPUT_OPTIONS] -i PATH OPTIONS PATH-WITH-SUFFIX"
+std::string FixCommand(const std::string& path, const std::string& options, const std::string& suffix,
+                       const std::string& inputOptions = std::string());
 
 // The bytes of one planar (or packed YUYV) picture: chroma planes of
 // ceil(width/2) samples a line for 4:2:0 and 4:2:2, ceil(height/2) lines for 4:2:0.

@@ -224,3 +224,43 @@ def headers_once(path):
     with open(path, "wb") as f:
         f.write(b"".join(kept))
     return path
+
+
+# ---- Sound ------------------------------------------------------------------------------------
+
+NOISE = "aevalsrc=exprs='1.3*sin(2*PI*440*t)*random(0)|1.2*cos(2*PI*300*t)*random(1)':s=%d:d=%s"
+
+
+def make_sound(path, codec, channels, rate=32000, seconds="0.25", extra=()):
+    """A WAV file of loud noise (clipping in float) by ffmpeg, pcm_CODEC, 1 or 2 channels."""
+    return make_video(path, ["-f", "lavfi", "-i", NOISE % (rate, seconds), "-ac", str(channels),
+                             "-c:a", "pcm_" + codec] + list(extra))
+
+
+def ffmpeg_mono(path, input_args=()):
+    """ffmpeg's decode of a sound file as -ac 1 -f s16le: int16 samples."""
+    proc = subprocess.run(["ffmpeg", "-v", "error"] + list(input_args) + ["-i", path, "-ac", "1", "-f", "s16le", "-"],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert proc.returncode == 0, proc.stderr.decode(errors="replace")
+    return np.frombuffer(proc.stdout, dtype="<i2")
+
+
+def insert_chunk(path, name, payload):
+    """Puts a chunk (with its pad byte when odd) right after the RIFF header of a WAV file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    chunk = name + len(payload).to_bytes(4, "little") + payload + (b"\0" if len(payload) % 2 else b"")
+    data = data[:12] + chunk + data[12:]
+    data = data[:4] + (len(data) - 8).to_bytes(4, "little") + data[8:]
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def sound_capture(tmp_path, settings, samples, rate=32000, restart_after=0):
+    """Runs sim_sound_capture for at least `samples` samples; (Result, int16 samples)."""
+    out = str(tmp_path / "sound.pcm")
+    result = zorvtest.run("sim_sound_capture", settings, stdin="",
+                          args=(zorvtest.windows_path(out), str(2 * samples), str(rate), str(restart_after)))
+    data = np.fromfile(out, dtype="<i2") if os.path.exists(out) else np.zeros(0, dtype="<i2")
+    return result, data

@@ -8,6 +8,9 @@ Complete runs (ten seconds each, so each checks a lot):
                timestamps crossing 2^63 print as large positive numbers.
   zero-sized   0x0 signal: blocks with size 0, an empty file; failures of ZorvDeleteBoard,
                the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
+  footage      x264 footage (slices, B-frames) on HD-SDI: C:\test.h264 is exactly the
+               source's access units as ffprobe lists them, looping, at the footage's size
+               and rate.
 Failure injection, one short run per library call whose status counts.
 """
 
@@ -17,6 +20,7 @@ import subprocess
 
 import pytest
 
+import footage
 import tooltest
 import zorvtest
 
@@ -131,6 +135,31 @@ def test_zero_sized_surfaces(output):
     assert trace.count("ZORV_STATUS_DESCRIPTION") == 0, "%s: a description was asked for" % what
     assert trace.count("ZorvStopVideoChannel") == 1 and trace.count("ZorvDeleteVideoChannel") == 1, \
         "%s: channel not released" % what
+
+
+def test_footage_passes_through(output, tmp_path):
+    what = "x264 footage"
+    frames, fps = 45, 30
+    clip = footage.x264_stream(str(tmp_path / "clip.h264"), (320, 240), str(fps), frames,
+                               "slices=2:bframes=2:keyint=15")
+    with open(clip, "rb") as f:
+        source = f.read()
+    units = [source[pos:pos + size] for pos, size, _ in footage.packets(clip)]
+    assert len(units) == frames
+    result, blocks = run_tool({"FOOTAGE": "4:" + zorvtest.windows_path(clip)}, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, 320, 240, what)
+    tooltest.check_timestamps(blocks, 0, 1e7 / fps, what)
+    tooltest.check_frame_count(blocks, fps, what)
+    check_call_sequence(result.trace, len(blocks), what)
+    assert result.trace.footage == ['C1 start "%s" frame 0' % zorvtest.windows_path(clip)], result.trace.footage
+    with open(output, "rb") as f:
+        recorded = f.read()
+    expected = [units[i % frames] for i in range(len(blocks))]
+    assert [b["size"] for b in blocks] == [len(u) for u in expected], "%s: block sizes" % what
+    assert recorded == b"".join(expected), "%s: the file is not the source's access units" % what
+    assert [size for _, size, _ in footage.packets(output)] == [len(u) for u in expected], \
+        "%s: ffprobe splits the recording otherwise" % what
 
 
 # op that fails, its status, the calls expected (in order), whether C:\test.h264 exists after.
