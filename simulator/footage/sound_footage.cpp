@@ -47,7 +47,8 @@ bool ReadFormat(const uint8_t* fmt, uint32_t size, const std::string& path, Soun
         return false;
     }
     if (sound->channels < 1 || sound->channels > 2) {
-        *why = std::to_string(sound->channels) + " channels; the board mixes mono or stereo: " + ToS16(path);
+        *why = std::to_string(sound->channels) +
+               " channels; the board mixes mono or stereo, mix it down with: " + ToS16(path);
         return false;
     }
     if (sound->rate < 1) {

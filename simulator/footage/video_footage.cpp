@@ -62,8 +62,8 @@ std::string FixCommand(const std::string& path, const std::string& options, cons
     const size_t slash = stem.find_last_of("\\/");
     const size_t dot = stem.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem = stem.substr(0, dot);
-    return "ffmpeg " + (inputOptions.empty() ? "" : inputOptions + " ") + "-i " + CommandPath(path) + " " + options +
-           " " + CommandPath(stem + suffix);
+    return "ffmpeg " + (inputOptions.empty() ? "" : inputOptions + " ") + "-i " + CommandPath(path) + " " +
+           options + " " + CommandPath(stem + suffix);
 }
 
 bool ReadFootage(ByteSource& source, const FootageEntry& entry, VideoFootage* footage, std::string* why) {
@@ -82,8 +82,7 @@ bool ReadFootage(ByteSource& source, const FootageEntry& entry, VideoFootage* fo
         ok = ReadY4m(source, path, footage, why);
     } else if (!ContainerName(head, got).empty()) {
         *why = ContainerName(head, got) + ", not an H.264 elementary stream; extract the stream with: " +
-               FixCommand(path, "-an -c:v copy -f h264", ".h264") +
-               " (or re-encode it: -c:v libx264 in place of -c:v copy)";
+               FixCommand(path, "-an -c:v copy -f h264", ".h264");
         return false;
     } else if (StartCodeAtStart(head, got)) {
         ok = ReadAnnexB(source, path, footage, why);

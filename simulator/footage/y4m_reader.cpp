@@ -102,12 +102,10 @@ uint64_t PictureBytes(Chroma chroma, int width, int height) {
 }
 
 bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage, std::string* why) {
-    const std::string remake =
-        "; make a clean file with: " + FixCommand(path, "-pix_fmt yuv420p", "-fixed.y4m");
     std::string header;
     size_t headerBytes = 0;
     if (!ReadLine(source, 0, &header, &headerBytes)) {
-        *why = "the YUV4MPEG2 header line has no end within " + std::to_string(kMaxLine) + " bytes" + remake;
+        *why = "the YUV4MPEG2 header line has no end within " + std::to_string(kMaxLine) + " bytes";
         return false;
     }
     long long w = 0, h = 0, num = 0, den = 0;
@@ -134,12 +132,12 @@ bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage,
         }
         // I (interlacing): interlaced frames are delivered as whole frames.
         if (!ok) {
-            *why = "header tag \"" + words[i] + "\" is not numeric (W, H: a number; F, A: NUM:DEN)" + remake;
+            *why = "header tag \"" + words[i] + "\" is not numeric (W, H: a number; F, A: NUM:DEN)";
             return false;
         }
     }
     if (!haveW || !haveH || !haveF) {
-        *why = "the header lacks the W, H or F tag" + remake;
+        *why = "the header lacks the W, H or F tag";
         return false;
     }
     if (w < 1 || h < 1 || w > sim::kMaxPictureSide || h > sim::kMaxPictureSide) {
@@ -149,8 +147,7 @@ bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage,
     }
     if (num == 0 || den == 0) {
         *why = "frame rate F" + std::to_string(num) + ":" + std::to_string(den) +
-               " has a zero numerator or denominator; set a rate with: " +
-               FixCommand(path, "-r 25 -pix_fmt yuv420p", "-fixed.y4m");
+               " has a zero numerator or denominator";
         return false;
     }
     if (num > den * sim::kMaxFps) {
@@ -188,14 +185,14 @@ bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage,
             }
             *why = "no FRAME line at byte " + std::to_string(at) + ": the header (" + std::to_string(w) +
                    "x" + std::to_string(h) + " C" + colour + ", " + std::to_string(footage->pictureBytes) +
-                   " bytes a frame) disagrees with the data" + remake;
+                   " bytes a frame) disagrees with the data";
             return false;
         }
         const uint64_t picture = at + lineBytes;
         if (size - picture < footage->pictureBytes) {
             if (footage->frameOffsets.empty()) {
                 *why = "no whole frame: the first holds " + std::to_string(size - picture) + " of its " +
-                       std::to_string(footage->pictureBytes) + " bytes" + remake;
+                       std::to_string(footage->pictureBytes) + " bytes";
                 return false;
             }
             footage->notes.push_back("the last frame is cut off (" + std::to_string(size - picture) + " of " +
@@ -206,7 +203,7 @@ bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage,
         at = picture + footage->pictureBytes;
     }
     if (footage->frameOffsets.empty()) {
-        *why = "no whole frame after the header" + remake;
+        *why = "no whole frame after the header";
         return false;
     }
     return true;
