@@ -212,3 +212,79 @@ def plays_fixed(tmp_path, setting, path):
     result, samples = footage.sound_capture(tmp_path, {setting: zorvtest.windows_path(path)}, 100)
     assert samples.size >= 100, repr(result)
     return result
+
+
+# id, setting, file maker (path of a good file, to be cut), options, the note, what plays
+NOTES = [
+    pytest.param(FOOTAGE, lambda p: good_y4m(p), 1000, "", "the last frame is cut off (3608 of 4608 bytes); it is "
+                 "dropped", 2, id="y4m-last-frame"),
+    pytest.param(FOOTAGE, lambda p: footage.make_video(str(p / "f.yuv"), ["-f", "lavfi", "-i", "testsrc2=size=64x48",
+                                                                          "-frames:v", "3", "-f", "rawvideo",
+                                                                          "-pix_fmt", "yuv420p"]), 7,
+                 "?raw=yuv420p:64x48@25", "the last frame is cut off (4601 of 4608 bytes); it is dropped", 2,
+                 id="raw-last-frame"),
+    pytest.param(FOOTAGE, lambda p: good_y4m(p), 0, "?frames=9", "frames=9 reaches past the end; 3 frames are played",
+                 3, id="frames-past-the-end"),
+    pytest.param(SOUND, codec_file("pcm_s16le", "s.wav", 2, ("-bitexact",)), 3, "",
+                 "the data chunk claims 12800 bytes, the file holds 12797; the rest is played", 3199,
+                 id="wav-last-sample"),
+]
+
+
+@pytest.mark.parametrize("setting, make, drop, options, note, plays", NOTES)
+def test_cut_off_end_is_dropped_with_a_note(tmp_path, request, setting, make, drop, options, note, plays):
+    cid = request.node.callspec.id
+    path = make(tmp_path)
+    if drop:
+        with open(path, "rb") as f:
+            data = f.read()
+        path = edited(tmp_path, "cut-" + os.path.basename(path), data[:-drop])
+    name = zorvtest.windows_path(path)
+    if setting == FOOTAGE:
+        result, surfaces = footage.capture(tmp_path, {setting: name + options}, plays + 1, 0, 0)
+        frames = [s.frame_number((25, 1)) for s in surfaces]
+        assert len(surfaces) == plays + 1 and frames == list(range(plays + 1)), "%s: %r" % (cid, result)
+        # The play loops after the last whole frame: surface `plays` shows frame 0 again.
+        assert np.array_equal(surfaces[plays].planes[0], surfaces[0].planes[0]), cid
+    else:
+        result, samples = footage.sound_capture(tmp_path, {setting: name}, 2 * plays)
+        decoded = footage.ffmpeg_mono(path)
+        assert decoded.size == plays, "%s: ffmpeg decodes %d" % (cid, decoded.size)  # and drops the cut one too
+        zorvtest.assert_pictures_equal(samples[:2 * plays], np.tile(decoded, 2), cid)
+    notes = ["zorv: ZORV_SIM_%s: %s: %s" % (setting, name, text) for text in [note] +
+             (["the last sample is cut off; it is dropped"] if setting == SOUND else [])]
+    assert result.stderr.splitlines() == notes, "%s: stderr %r" % (cid, result.stderr)
+
+
+@pytest.mark.parametrize("end, after", [("hold", "hold"), ("loop", "nosignal")])
+def test_file_shrinking_while_playing_ends_the_channel(tmp_path, end, after):
+    """A 60-frame clip cut to 10 frames as soon as the channel starts: frames 0..9 play, then
+    the channel ends as end= says (a looping one without a signal)."""
+    path = footage.make_video(str(tmp_path / "long.y4m"), ["-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25",
+                                                           "-frames:v", "60", "-pix_fmt", "yuv420p"])
+    with open(path, "rb") as f:
+        data = f.read()
+    frame = len(b"FRAME\n") + 4608
+    header = data.index(b"\n") + 1
+    name = zorvtest.windows_path(path)
+    out = str(tmp_path / "capture.bin")
+    trace = zorvtest.TraceFile()
+    running = zorvtest.start("sim_footage_capture", {"FOOTAGE": name + "?end=" + end}, stdin="",
+                             args=(zorvtest.windows_path(out), "14", "0", "0"), trace=trace)
+    deadline = time.time() + 30
+    while "FOOTAGE: C1 start" not in trace.read().text and time.time() < deadline:
+        time.sleep(0.01)
+    os.truncate(path, header + 10 * frame)
+    result = running.wait(60)
+    trace.remove()
+    surfaces = [footage.SURFACE.match(l) for l in result.stdout.splitlines() if l.startswith("surface")]
+    assert len(surfaces) == 14, repr(result)
+    sizes = [int(m.group(2)) for m in surfaces]
+    assert sizes[:10] == [64] * 10, "%s: widths %r" % (end, sizes)
+    assert sizes[10:] == ([64] * 4 if after == "hold" else [0] * 4), "%s: widths %r" % (end, sizes)
+    lines = result.stderr.splitlines()
+    assert lines == ["zorv: ZORV_SIM_FOOTAGE: %s: the file shrank while C1 played it (frame 10 is gone); the "
+                     "channel ends as end=%s says" % (name, end)], lines
+    assert result.trace.footage[-1] == 'C1 end "%s" at frame 10: %s (the file shrank)' % (name, end), \
+        result.trace.footage
+    result.trace.assert_balanced(end)
