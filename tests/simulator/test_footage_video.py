@@ -120,6 +120,16 @@ def test_conversion(clips, tmp_path, request, name, args, raw, options, input_co
     assert result.trace.footage[0] == 'C1 start "%s" frame 0' % zorvtest.windows_path(path), result.trace.footage
 
 
+def test_a_name_outside_the_ansi_code_page(clips, tmp_path):
+    """The path is opened by its wide-character name: Greek and CJK letters in it."""
+    source, clip = clips("a420.y4m", lavfi() + ["-pix_fmt", "yuv420p"])
+    path = str(tmp_path / "Λήψη 映像.y4m")
+    os.symlink(source, path)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path)}, 2)
+    assert result.code == 0 and result.stderr == "" and len(surfaces) == 2, repr(result)
+    check_surface(surfaces[1], clip, 1, YUYV, "non-ASCII name")
+
+
 def test_raw_footage_through_the_lossless_encoder(clips, tmp_path):
     path, clip = clips("a422.y4m", lavfi() + ["-pix_fmt", "yuv422p"])
     result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + zorvtest.windows_path(path)}, 5, HD_SDI, H264)
