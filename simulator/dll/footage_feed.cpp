@@ -79,24 +79,62 @@ void FootageFeed::DrawBands(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint
     }
 }
 
+bool FootageFeed::ReadDirectly(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch,
+                               bool* ok) {
+    const int w = video_.width, h = video_.height;
+    const uint64_t at = video_.FrameOffset(frame);
+    if (!file_) return false;
+    if (!u) {
+        if (video_.chroma != footage::Chroma::kPacked) return false;
+        *ok = file_->ReadExactly(at, y, size_t(2) * w * h);  // the file's layout is the surface's
+        return true;
+    }
+    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+    if (video_.chroma != footage::Chroma::k420 || yPitch != w || cPitch != cw) return false;
+    const size_t luma = size_t(w) * h, chroma = size_t(cw) * ch;
+    uint8_t* first = video_.swapChroma ? v : u;
+    uint8_t* second = video_.swapChroma ? u : v;
+    *ok = file_->ReadExactly(at, y, luma) && file_->ReadExactly(at + luma, first, chroma) &&
+          file_->ReadExactly(at + luma + chroma, second, chroma);
+    return true;
+}
+
+bool FootageFeed::ReadAndConvert(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) {
+    bool ok = false;
+    if (!ReadDirectly(frame, y, yPitch, u, v, cPitch, &ok)) {
+        if (!ReadPicture(frame)) return false;
+        const footage::SourcePicture picture = footage::ViewPicture(video_, picture_.data(), &neutral_);
+        if (u)
+            footage::ToPlanar420(picture, y, yPitch, u, v, cPitch);
+        else
+            footage::ToYuyv(picture, y);
+        ok = true;
+    }
+    if (ok && video_.fullRange) {
+        if (u)
+            footage::PlanarToStudioRange(y, yPitch, u, v, cPitch, video_.width, video_.height);
+        else
+            footage::YuyvToStudioRange(y, video_.width, video_.height);
+    }
+    return ok;
+}
+
 FeedResult FootageFeed::FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) {
     const int w = video_.width, h = video_.height;
     Slot slot = NextSlot();
     if ((slot.kind == SlotKind::kFrame || slot.kind == SlotKind::kHold) && int64_t(slot.frame) != shown_) {
-        if (ReadPicture(slot.frame)) {
-            const footage::SourcePicture picture = footage::ViewPicture(video_, picture_.data(), &neutral_);
-            if (u) {
-                footage::ToPlanar420(picture, y, yPitch, u, v, cPitch);
-                if (video_.fullRange) footage::PlanarToStudioRange(y, yPitch, u, v, cPitch, w, h);
-            } else {
-                footage::ToYuyv(picture, y);
-                if (video_.fullRange) footage::YuyvToStudioRange(y, w, h);
-            }
+        if (ReadAndConvert(slot.frame, y, yPitch, u, v, cPitch)) {
             shown_ = int64_t(slot.frame);
         } else if (slot.kind == SlotKind::kFrame) {
+            shown_ = kNoPicture;  // a direct read may have left part of a frame
             slot = Shrank(slot.frame);
-            if (slot.kind == SlotKind::kHold && int64_t(slot.frame) != shown_)
-                slot.kind = SlotKind::kNoSignal;
+            if (slot.kind == SlotKind::kHold) {
+                // The last frame shown, read again (the file may still hold it).
+                if (ReadAndConvert(slot.frame, y, yPitch, u, v, cPitch))
+                    shown_ = int64_t(slot.frame);
+                else
+                    slot.kind = SlotKind::kNoSignal;
+            }
         } else {
             slot.kind = SlotKind::kNoSignal;  // held, but the file lost that frame too
         }

@@ -56,6 +56,12 @@ private:
     footage::Slot NextSlot();
     footage::Slot Shrank(uint64_t frame);
     bool ReadPicture(uint64_t frame);
+    // Reads frame `frame` straight into the planes when the file holds it in
+    // their layout (raw YUYV; 4:2:0 planes whose pitches are their widths):
+    // true with *ok telling whether the read succeeded; false when the
+    // layouts differ.
+    bool ReadDirectly(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch, bool* ok);
+    bool ReadAndConvert(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch);
     void DrawBands(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch);
     void Trace(const std::string& what);
     void BlackAccessUnit(std::vector<uint8_t>* out);

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zorv::footage {
 namespace {
 
@@ -32,6 +36,30 @@ struct RangeTables {
 const RangeTables& Tables() {
     static const RangeTables tables;
     return tables;
+}
+
+// One line of YUYV from a luma line and chroma lines of kStep samples per
+// pixel pair (1: 4:2:0 and 4:2:2, 2: 4:4:4 and mono), a word per pair.
+template <int kStep>
+void PackYuyvRow(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int pairs, uint8_t* out) {
+    int k = 0;
+#if defined(__SSE2__)
+    if (kStep == 1) {
+        // Eight pairs at a time: Cb and Cr interleaved, then luma interleaved with them.
+        for (; k + 8 <= pairs; k += 8) {
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + 2 * k));
+            const __m128i uv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + k)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + k)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_unpacklo_epi8(y, uv));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k + 16), _mm_unpackhi_epi8(y, uv));
+        }
+    }
+#endif
+    for (; k < pairs; ++k) {
+        const uint32_t word = uint32_t(luma[2 * k]) | uint32_t(cb[k * kStep]) << 8 |
+                              uint32_t(luma[2 * k + 1]) << 16 | uint32_t(cr[k * kStep]) << 24;
+        std::memcpy(out + 4 * k, &word, 4);
+    }
 }
 
 void MapRow(uint8_t* row, int count, const uint8_t* table) {
@@ -78,19 +106,16 @@ void ToYuyv(const SourcePicture& p, uint8_t* dst) {
         return;
     }
     if (w % 2 == 0) {
-        const int step = ShiftX(p.chroma) ? 1 : 2;  // chroma samples per pixel pair
         for (int y = 0; y < h; ++y) {
             const uint8_t* luma = p.planes[0] + int64_t(y) * p.pitches[0];
             const int64_t row = int64_t(y >> ShiftY(p.chroma));
             const uint8_t* cb = p.planes[1] + row * p.pitches[1];
             const uint8_t* cr = p.planes[2] + row * p.pitches[2];
             uint8_t* out = dst + int64_t(y) * 2 * w;
-            for (int k = 0; k < w / 2; ++k) {
-                out[4 * k] = luma[2 * k];
-                out[4 * k + 1] = cb[k * step];
-                out[4 * k + 2] = luma[2 * k + 1];
-                out[4 * k + 3] = cr[k * step];
-            }
+            if (ShiftX(p.chroma))
+                PackYuyvRow<1>(luma, cb, cr, w / 2, out);
+            else
+                PackYuyvRow<2>(luma, cb, cr, w / 2, out);
         }
         return;
     }
