@@ -1,10 +1,11 @@
 """Saves a PNG of zorvDocumentView showing live frames (for the README).
 
-    screenshot_docview.py PATH.png
+    screenshot_docview.py PATH.png [FOOTAGE]
 
 Runs under the same environment as the end-to-end tests (ZORV_BIN, ZORV_WINE, WINEPREFIX,
 DISPLAY): confirms the source dialog, sizes the frame, chooses Acquisition / Start, waits
-for a live frame and takes the frame window from the screen.
+for a live frame and takes the frame window from the screen.  FOOTAGE, when given, is the
+ZORV_SIM_FOOTAGE of the run (a 1280x720 clip on HDMI).
 """
 
 import sys
@@ -17,8 +18,11 @@ import viewers
 import zorvtest
 
 
-def main(path):
-    with ui.Driver() as driver, viewers.DocumentViewer(driver, {"VIDEO": "0:1280x720@30/yuyv"}) as viewer:
+def main(path, footage=None):
+    settings = {"VIDEO": "0:1280x720@30/yuyv"}
+    if footage:
+        settings["FOOTAGE"] = footage
+    with ui.Driver() as driver, viewers.DocumentViewer(driver, settings) as viewer:
         viewer.go_live(960, 540)
         time.sleep(0.5)
         left, top, right, bottom = driver.rect(viewer.frame)
@@ -29,4 +33,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])
