@@ -88,17 +88,14 @@ bool ReadWav(ByteSource& source, const std::string& path, SoundFootage* sound, s
             sound->dataOffset = at + 8;
             haveData = true;
             dataSize = length;
-            if (length == 0) {
-                *why = "the data chunk is empty (size 0); rewrite the file with: " + ToS16(path);
-                return false;
-            }
-            if (length == 0xFFFFFFFFu || at + 8 + length > size) {
-                // A WAV written to a pipe says 0xFFFFFFFF: the samples run to the end of the file.
+            if (length == 0 || length == 0xFFFFFFFFu || at + 8 + length > size) {
+                // A WAV written to a pipe cannot go back to its sizes: 0xFFFFFFFF, or 0 from some
+                // writers (ffmpeg reads both to the end of the file, as here).
                 dataSize = size - (at + 8);
                 if (length != 0xFFFFFFFFu)
-                    sound->notes.push_back("the data chunk claims " + std::to_string(length) +
+                    sound->notes.push_back("the data chunk says " + std::to_string(length) +
                                            " bytes, the file holds " + std::to_string(dataSize) +
-                                           "; the rest is played");
+                                           "; they are played");
                 break;
             }
         }

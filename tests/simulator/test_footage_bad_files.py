@@ -161,7 +161,6 @@ CASES = [
     pytest.param(SOUND, codec_file("pcm_s16le", "three.wav", 3), "", "3 channels", True, id="wav-3-channels"),
     pytest.param(SOUND, wav_patched(block_align, 3), "", "the block size 3 disagrees", True,
                  id="wav-block-size"),
-    pytest.param(SOUND, wav_patched(data_size, 0), "", "the data chunk is empty", True, id="wav-data-size-0"),
     pytest.param(SOUND, codec_file("libmp3lame", "sound.mp3"), "", "not a WAV file", True, id="mp3-not-wav"),
 ]
 
@@ -214,25 +213,28 @@ def plays_fixed(tmp_path, setting, path):
     return result
 
 
-# id, setting, file maker (path of a good file, to be cut), options, the note, what plays
+# id, setting, file maker, bytes cut off its end, options, the notes, frames or samples played
 NOTES = [
-    pytest.param(FOOTAGE, lambda p: good_y4m(p), 1000, "", "the last frame is cut off (3608 of 4608 bytes); it is "
-                 "dropped", 2, id="y4m-last-frame"),
+    pytest.param(FOOTAGE, lambda p: good_y4m(p), 1000, "", ["the last frame is cut off (3608 of 4608 bytes); it is "
+                                                            "dropped"], 2, id="y4m-last-frame"),
     pytest.param(FOOTAGE, lambda p: footage.make_video(str(p / "f.yuv"), ["-f", "lavfi", "-i", "testsrc2=size=64x48",
                                                                           "-frames:v", "3", "-f", "rawvideo",
                                                                           "-pix_fmt", "yuv420p"]), 7,
-                 "?raw=yuv420p:64x48@25", "the last frame is cut off (4601 of 4608 bytes); it is dropped", 2,
+                 "?raw=yuv420p:64x48@25", ["the last frame is cut off (4601 of 4608 bytes); it is dropped"], 2,
                  id="raw-last-frame"),
-    pytest.param(FOOTAGE, lambda p: good_y4m(p), 0, "?frames=9", "frames=9 reaches past the end; 3 frames are played",
-                 3, id="frames-past-the-end"),
+    pytest.param(FOOTAGE, lambda p: good_y4m(p), 0, "?frames=9", ["frames=9 reaches past the end; 3 frames are "
+                                                                  "played"], 3, id="frames-past-the-end"),
     pytest.param(SOUND, codec_file("pcm_s16le", "s.wav", 2, ("-bitexact",)), 3, "",
-                 "the data chunk claims 12800 bytes, the file holds 12797; the rest is played", 3199,
-                 id="wav-last-sample"),
+                 ["the data chunk says 12800 bytes, the file holds 12797; they are played",
+                  "the last sample is cut off; it is dropped"], 3199, id="wav-last-sample"),
+    # Some writers to a pipe leave the data size 0; ffmpeg reads the samples to the end too.
+    pytest.param(SOUND, wav_patched(data_size, 0), 0, "", ["the data chunk says 0 bytes, the file holds 6400; they "
+                                                           "are played"], 3200, id="wav-data-size-0"),
 ]
 
 
-@pytest.mark.parametrize("setting, make, drop, options, note, plays", NOTES)
-def test_cut_off_end_is_dropped_with_a_note(tmp_path, request, setting, make, drop, options, note, plays):
+@pytest.mark.parametrize("setting, make, drop, options, notes, plays", NOTES)
+def test_cut_off_end_is_dropped_with_a_note(tmp_path, request, setting, make, drop, options, notes, plays):
     cid = request.node.callspec.id
     path = make(tmp_path)
     if drop:
@@ -251,9 +253,8 @@ def test_cut_off_end_is_dropped_with_a_note(tmp_path, request, setting, make, dr
         decoded = footage.ffmpeg_mono(path)
         assert decoded.size == plays, "%s: ffmpeg decodes %d" % (cid, decoded.size)  # and drops the cut one too
         zorvtest.assert_pictures_equal(samples[:2 * plays], np.tile(decoded, 2), cid)
-    notes = ["zorv: ZORV_SIM_%s: %s: %s" % (setting, name, text) for text in [note] +
-             (["the last sample is cut off; it is dropped"] if setting == SOUND else [])]
-    assert result.stderr.splitlines() == notes, "%s: stderr %r" % (cid, result.stderr)
+    lines = ["zorv: ZORV_SIM_%s: %s: %s" % (setting, name, text) for text in notes]
+    assert result.stderr.splitlines() == lines, "%s: stderr %r" % (cid, result.stderr)
 
 
 @pytest.mark.parametrize("end, after", [("hold", "hold"), ("loop", "nosignal")])

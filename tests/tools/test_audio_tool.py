@@ -9,6 +9,8 @@ Complete runs (ten seconds each, so each checks a lot):
                timestamps crossing 2^63 print as large positive numbers.
   zero-sized   frames of 0 bytes: blocks with size 0, an empty file; failures of
                ZorvDeleteBoard, the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
+  sound file   a stereo 24-bit WAV (WAVE_FORMAT_EXTENSIBLE) as ZORV_SIM_SOUND: C:\\test.pcm is
+               ffmpeg's "-ac 1 -f s16le" decode of it, looped.
 Failure injection, one short run per library call whose status counts.
 """
 
@@ -17,6 +19,7 @@ import os
 import numpy as np
 import pytest
 
+import footage
 import tooltest
 import zorvtest
 
@@ -121,6 +124,21 @@ def test_zero_sized_frames(output):
         "%s: channel not released" % what
     # Zero-byte frames are paced like 4096-byte ones.
     tooltest.check_frame_count(blocks, 2 * RATE / 4096, what)
+
+
+def test_sound_file(output, tmp_path):
+    what = "sound file"
+    path = footage.make_sound(str(tmp_path / "sound.wav"), "s24le", 2, RATE, "0.3")
+    decoded = footage.ffmpeg_mono(path)
+    result, blocks = run_tool({"SOUND": zorvtest.windows_path(path)}, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, 4096, 0, what)
+    check_call_sequence(result.trace, len(blocks), "set", what)
+    samples = np.fromfile(output, dtype="<i2")
+    assert samples.size == len(blocks) * 2048, "%s: %d samples" % (what, samples.size)
+    expected = np.tile(decoded, samples.size // decoded.size + 1)[:samples.size]
+    zorvtest.assert_pictures_equal(samples, expected, what)
+    assert result.trace.footage == ['C1 start "%s" sample 0' % zorvtest.windows_path(path)], result.trace.footage
 
 
 I, B, A, D = "ZorvInitialize", "ZorvCreateBoard", "ZorvCreateAudioChannel", "ZorvDeleteBoard"

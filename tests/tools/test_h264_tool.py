@@ -8,9 +8,9 @@ Complete runs (ten seconds each, so each checks a lot):
                timestamps crossing 2^63 print as large positive numbers.
   zero-sized   0x0 signal: blocks with size 0, an empty file; failures of ZorvDeleteBoard,
                the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
-  footage      x264 footage (slices, B-frames) on HD-SDI: C:\test.h264 is exactly the
-               source's access units as ffprobe lists them, looping, at the footage's size
-               and rate.
+  footage      x264 footage (slices, B-frames, with and without AUD) on HD-SDI:
+               C:\test.h264 is exactly the source's access units as ffprobe lists them,
+               looping, at the footage's size and rate.
 Failure injection, one short run per library call whose status counts.
 """
 
@@ -137,11 +137,12 @@ def test_zero_sized_surfaces(output):
         "%s: channel not released" % what
 
 
-def test_footage_passes_through(output, tmp_path):
-    what = "x264 footage"
+@pytest.mark.parametrize("params", ["slices=2:bframes=2:keyint=15", "slices=3:bframes=1:keyint=9:aud=1"],
+                         ids=["slices-bframes", "slices-bframes-aud"])
+def test_footage_passes_through(output, tmp_path, params):
+    what = "x264 footage " + params
     frames, fps = 45, 30
-    clip = footage.x264_stream(str(tmp_path / "clip.h264"), (320, 240), str(fps), frames,
-                               "slices=2:bframes=2:keyint=15")
+    clip = footage.x264_stream(str(tmp_path / "clip.h264"), (320, 240), str(fps), frames, params)
     with open(clip, "rb") as f:
         source = f.read()
     units = [source[pos:pos + size] for pos, size, _ in footage.packets(clip)]
