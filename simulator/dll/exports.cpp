@@ -154,9 +154,6 @@ bool IsStandard(int32_t standard) {
     }
 }
 
-// What a channel on `input` at `standard` delivers for the requested size and
-// format.  The board has no scaler: a size is either 0x0 (the signal's) or
-// exactly the signal's.
 // Footage on the input is its signal: its size, its rate (when it gives
 // one) and, for H.264 footage, the H.264 format.
 VideoSignal FootageSignal(VideoSignal signal, const LoadedFootage& loaded) {
@@ -171,6 +168,9 @@ VideoSignal FootageSignal(VideoSignal signal, const LoadedFootage& loaded) {
     return signal;
 }
 
+// What a channel on `input` at `standard` delivers for the requested size and
+// format.  The board has no scaler: a size is either 0x0 (the signal's) or
+// exactly the signal's.
 ZORV_STATUS ResolveVideo(LibraryState& lib, int32_t input, int32_t standard, int32_t width, int32_t height,
                          int32_t format, VideoChannelConfig* config) {
     VideoSignal signal = SignalFor(input, standard, lib.VideoOverrides());
