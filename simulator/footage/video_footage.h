@@ -56,9 +56,8 @@ struct VideoFootage {
 // Reads `source` through once as the format its content shows (Y4M by its
 // signature, H.264 by a start code; with entry.raw, headerless frames of
 // that layout).  False with the reason in *why, which ends with the ffmpeg
-// command that makes a file the board plays where there is one.  `shownPath`
-// is the name the program gave; the command names the file by the Linux
-// name a Z:\ path stands for.
+// command that makes a file the board plays where there is one; the command
+// names the file by the Linux name a Z:\ path stands for (CommandPath).
 bool ReadFootage(ByteSource& source, const FootageEntry& entry, VideoFootage* footage, std::string* why);
 
 // The command's name for a file the program calls `path` (Z:\a\b.y4m is

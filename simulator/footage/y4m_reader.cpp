@@ -70,8 +70,8 @@ bool ColourSpace(const std::string& name, Chroma* chroma) {
     return true;
 }
 
-// The line at `offset` without its "\n"; false when no "\n" comes within
-// kMaxLine bytes (*complete tells whether the file simply ended).
+// The line at `offset` without its "\n" (*length counts the "\n"); false
+// when no "\n" comes within kMaxLine bytes or before the end of the file.
 bool ReadLine(ByteSource& source, uint64_t offset, std::string* line, size_t* length) {
     char buffer[kMaxLine + 1];
     const size_t got = source.ReadAt(offset, buffer, sizeof buffer);
