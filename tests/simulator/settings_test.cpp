@@ -196,8 +196,8 @@ TEST(Settings, NumbersAreDecimalOr0xHex) {
             long long got = 0;
             EXPECT_EQ(setting.parse(c.text, &got), ok) << setting.name << ", " << c.id;
             // 32-bit settings keep the low 32 bits: 0xFFFFFFFF is the code -1.
-            const long long expected = setting.hi == UINT32_MAX && setting.lo < 0 ? int32_t(uint32_t(c.value))
-                                                                                   : c.value;
+            const long long expected =
+                setting.hi == UINT32_MAX && setting.lo < 0 ? int32_t(uint32_t(c.value)) : c.value;
             if (ok) EXPECT_EQ(got, expected) << setting.name << ", " << c.id;
         }
     }
