@@ -65,7 +65,9 @@ function(zorv_add_python_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # COST: ctest starts the long end-to-end files before the short cases, so
+  # that the run does not end waiting on one of them.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST 30)
   if(T_LANE)
     zorv_test_lane(${name})
   endif()

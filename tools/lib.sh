@@ -104,9 +104,11 @@ zorv_crash_dialog_off() {
 zorv_start_xvfb() {
   local dir n=""
   dir=$(mktemp -d "${TMPDIR:-/tmp}/zorv-xvfb.XXXXXX")
-  # The file exists before Xvfb starts, so it can be read at once.
+  # The file exists before Xvfb starts, so it can be read at once.  In a
+  # session of its own, so that Ctrl+C in the terminal (on which an X server
+  # shuts down) leaves the display to the programs until they have ended.
   : >"$dir/display"
-  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 </dev/null &
+  setsid Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 </dev/null &
   ZORV_XVFB_PID=$!
   local i
   for i in $(seq 200); do
@@ -135,6 +137,66 @@ zorv_stop_xvfb() {
   fi
 }
 
+# Whether an X server answers on $DISPLAY; says which display when not.
+zorv_check_display() {
+  xdpyinfo >/dev/null 2>&1 && return 0
+  zorv_say "no X server answers on DISPLAY=$DISPLAY (unset DISPLAY to use an Xvfb of tools/run's own)"
+  return 1
+}
+
+# Holds Wine's desktop process open, started with no streams of ours (see
+# tools/keep_desktop), until zorv_stop_desktop; returns once the desktop is
+# up, so that no program started later starts it itself.  In a session of
+# its own: Ctrl+C in the terminal must not end the desktop under a GUI
+# program, which then complains that its X connection broke.
+zorv_start_desktop() {
+  local ready
+  ready=$(mktemp -u "${TMPDIR:-/tmp}/zorv-desktop.XXXXXX")
+  setsid wine "$ZORV_BUILD/bin/keep_desktop.exe" "Z:${ready//\//\\}" >/dev/null 2>&1 </dev/null &
+  ZORV_DESKTOP_PID=$!
+  local i
+  for i in $(seq 400); do
+    [ -e "$ready" ] && break
+    kill -0 "$ZORV_DESKTOP_PID" 2>/dev/null || break
+    sleep 0.025
+  done
+  rm -f "$ready"
+}
+
+zorv_stop_desktop() {
+  if [ -n "${ZORV_DESKTOP_PID:-}" ]; then
+    kill "$ZORV_DESKTOP_PID" 2>/dev/null
+    wait "$ZORV_DESKTOP_PID" 2>/dev/null
+    ZORV_DESKTOP_PID=
+  fi
+}
+
+# The exit code of the program started in the background as
+# ZORV_PROGRAM_PID, waiting through the traps that interrupt `wait`.
+zorv_wait_program() {
+  local status
+  while true; do
+    wait "$ZORV_PROGRAM_PID"
+    status=$?
+    kill -0 "$ZORV_PROGRAM_PID" 2>/dev/null || return $status
+  done
+}
+
+# Ends the program ZORV_PROGRAM_PID: the interrupt first (a console program
+# ends on it as on Ctrl+C; a GUI program does not), then TERM after a
+# second, KILL after two.
+zorv_end_program() {
+  local pid=${ZORV_PROGRAM_PID:-} signal i
+  [ -n "$pid" ] || return 0
+  for signal in INT TERM KILL; do
+    kill -"$signal" "$pid" 2>/dev/null || return 0
+    for i in $(seq 20); do
+      kill -0 "$pid" 2>/dev/null || return 0
+      sleep 0.05
+    done
+  done
+}
+
 # Start the persistent wineserver and Wine's own background processes
 # (services, the desktop window) with no standard streams of ours.  Started
 # later, from inside a test, they would inherit that test's pipes and keep
@@ -144,7 +206,7 @@ zorv_stop_xvfb() {
 zorv_start_wine() {
   wineserver -p >/dev/null 2>&1 </dev/null
   wine cmd /c exit >/dev/null 2>&1 </dev/null
-  wine "$ZORV_BUILD/bin/keep_desktop.exe" >/dev/null 2>&1 </dev/null &
+  zorv_start_desktop
 }
 
 zorv_stop_wine() { wineserver -k >/dev/null 2>&1; }
