@@ -264,7 +264,7 @@ zorv_stop_lane() {
     # Not a child of this shell: wait until it has gone.
     while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
   fi
-  rm -f "$ZORV_TEST_WINE/$name.env" "$ZORV_TEST_WINE/$name.xvfb"
+  rm -rf "$ZORV_TEST_WINE/$name" "$ZORV_TEST_WINE/$name.env" "$ZORV_TEST_WINE/$name.xvfb"
 }
 
 # zorv_start_lanes N: the template (made when missing), the shared prefix
@@ -274,6 +274,8 @@ zorv_start_lanes() {
   local count=$1 names=(shared) i
   for i in $(seq "$count"); do names+=("$i"); done
   mkdir -p "$ZORV_TEST_WINE"
+  # What an earlier run left (more lanes, a stopped run's) goes.
+  find "$ZORV_TEST_WINE" -mindepth 1 -maxdepth 1 ! -name 'template*' -exec rm -rf {} +
   (export WINEPREFIX="$ZORV_TEST_WINE/template" && zorv_ensure_prefix && wineserver -w) || return 1
   ZORV_STARTED_LANES=("${names[@]}")
   trap 'for lane in "${ZORV_STARTED_LANES[@]}"; do zorv_stop_lane "$lane"; done' EXIT
