@@ -97,7 +97,8 @@ zorv_crash_dialog_off() {
   ) 9>"$WINEPREFIX.lock"
 }
 
-# An Xvfb of our own, stopped by zorv_stop_xvfb.  Xvfb picks a free display
+# An Xvfb of our own (a screen of ZORV_XVFB_SCREEN, default 1920x1200),
+# stopped by zorv_stop_xvfb.  Xvfb picks a free display
 # itself and writes its number to the descriptor -displayfd names once it
 # accepts clients.  Sets DISPLAY; an Xvfb that fails to start is reported
 # with the end of its log, and the function fails.
@@ -108,7 +109,7 @@ zorv_start_xvfb() {
   # session of its own, so that Ctrl+C in the terminal (on which an X server
   # shuts down) leaves the display to the programs until they have ended.
   : >"$dir/display"
-  setsid Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 </dev/null &
+  setsid Xvfb -displayfd 3 -screen 0 "${ZORV_XVFB_SCREEN:-1920x1200}x24" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 </dev/null &
   ZORV_XVFB_PID=$!
   local i
   for i in $(seq 200); do
