@@ -4,13 +4,9 @@
 
 ZORV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# An absolute path: a relative one is taken from the caller's folder.
-zorv_absolute() {
-  case $1 in
-    /*) printf '%s\n' "$1" ;;
-    *) printf '%s/%s\n' "$PWD" "$1" ;;
-  esac
-}
+# An absolute path without . and .. (a relative one is taken from the
+# caller's folder); symbolic links stay as they are.
+zorv_absolute() { realpath -ms -- "$1"; }
 
 # Build folders; a developer running several builds side by side points
 # these elsewhere (relative to the folder the tool is called from).
