@@ -258,8 +258,13 @@ zorv_stop_lane() {
   (export WINEPREFIX="$ZORV_TEST_WINE/$name" && zorv_stop_wine)
   if pid=$(cat "$ZORV_TEST_WINE/$name.xvfb" 2>/dev/null); then
     kill "$pid" 2>/dev/null
-    # Not a child of this shell: wait until it has gone.
-    while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    # Not a child of this shell: wait until it has gone (KILL after 5 s).
+    local i
+    for i in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null
   fi
   rm -rf "$ZORV_TEST_WINE/$name" "$ZORV_TEST_WINE/$name.env" "$ZORV_TEST_WINE/$name.xvfb"
 }
