@@ -280,7 +280,7 @@ zorv_start_lanes() {
   find "$ZORV_TEST_WINE" -mindepth 1 -maxdepth 1 ! -name 'template*' -exec rm -rf {} +
   (export WINEPREFIX="$ZORV_TEST_WINE/template" && zorv_ensure_prefix && wineserver -w) || return 1
   ZORV_STARTED_LANES=("${names[@]}")
-  trap 'for lane in "${ZORV_STARTED_LANES[@]}"; do zorv_stop_lane "$lane"; done' EXIT
+  trap 'for lane in "${ZORV_STARTED_LANES[@]}"; do zorv_stop_lane "$lane" & done; wait' EXIT
   local pids=() failed=0
   for i in "${names[@]}"; do
     zorv_start_lane "$i" &
