@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,7 +41,10 @@ public:
     uint64_t Delivered() const { return delivered_.load(); }
 
     // WRONG_STATE when running; else as PrepareRun, or OUT_OF_MEMORY.
-    ZORV_STATUS Start();
+    // `announce` gets the status before the channel's thread delivers
+    // anything, so what it writes (the call's trace line) comes before
+    // whatever the first callbacks write.
+    ZORV_STATUS Start(const std::function<void(ZORV_STATUS)>& announce);
     // SUCCESS also when not running; WRONG_STATE from the channel's own thread.
     ZORV_STATUS Stop();
     bool Running();
@@ -84,6 +88,8 @@ protected:
     }
 
 private:
+    // Start under the control lock: a thread that waits while held_.
+    ZORV_STATUS Launch();
     void Run();
 
     const Kind kind_;
@@ -94,6 +100,7 @@ private:
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
+    bool held_ = false;  // a new thread waits until its start is announced
     void* function_ = nullptr;
     void* context_ = nullptr;
     uint64_t position_ = 0;

@@ -241,12 +241,12 @@ ZORV_STATUS RegisterCallback(const char* op, Channel::Kind kind, ZORV_CHANNEL ha
 ZORV_STATUS StartChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle) {
     Call call(op, ChannelName(handle));
     std::shared_ptr<Channel> channel;
-    ZORV_STATUS status = call.Enter(handle, kind, &channel);
-    if (status == ZORV_STATUS_SUCCESS) {
-        status = channel->Start();
-        if (status == ZORV_STATUS_WRONG_STATE) call.Misuse("channel already running");
-    }
-    return call.Finish(status);
+    const ZORV_STATUS status = call.Enter(handle, kind, &channel);
+    if (status != ZORV_STATUS_SUCCESS) return call.Finish(status);
+    return channel->Start([&call](ZORV_STATUS started) {
+        if (started == ZORV_STATUS_WRONG_STATE) call.Misuse("channel already running");
+        call.Finish(started);
+    });
 }
 
 ZORV_STATUS StopChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle) {

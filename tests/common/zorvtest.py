@@ -22,6 +22,8 @@ settings given; WINEDEBUG=-all keeps Wine's diagnostics out of standard error.
 
 import os
 import re
+import resource
+import signal
 import subprocess
 import tempfile
 import threading
@@ -214,13 +216,25 @@ def program_env(settings=None):
     return env
 
 
+def _limit_file_size(limit):
+    """For Popen's preexec_fn: no file of the program grows beyond limit bytes (a write that
+    would fails with EFBIG instead of raising SIGXFSZ); None for no limit."""
+    if limit is None:
+        return None
+
+    def apply():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    return apply
+
+
 class Running:
     """A program started by start(): its output is collected as it comes, so a test can
     wait for a text (wait_for_stdout) before it feeds the standard input (wait).  trace is
     True (a trace file of its own, removed at the end), a TraceFile of the caller's, or
     False."""
 
-    def __init__(self, program, settings, stdin, args, trace, bin=None):
+    def __init__(self, program, settings, stdin, args, trace, bin=None, file_limit=None):
         self.program = program
         self.own_trace = trace is True
         self.trace_file = TraceFile() if trace is True else (trace or None)
@@ -230,7 +244,7 @@ class Running:
         self.stdin = stdin.encode("latin-1") if isinstance(stdin, str) else stdin
         self.proc = subprocess.Popen(WINE.split() + [program_path(program, bin)] + list(args),
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     env=program_env(settings))
+                                     env=program_env(settings), preexec_fn=_limit_file_size(file_limit))
         self._out, self._err = bytearray(), bytearray()
         self._readers = [threading.Thread(target=self._read, args=(self.proc.stdout, self._out), daemon=True),
                          threading.Thread(target=self._read, args=(self.proc.stderr, self._err), daemon=True)]
@@ -300,10 +314,11 @@ def start(program, settings=None, stdin="\n", args=(), trace=True, bin=None):
     return Running(program, settings, stdin, args, trace, bin)
 
 
-def run(program, settings=None, stdin="\n", args=(), trace=True, timeout=120):
+def run(program, settings=None, stdin="\n", args=(), trace=True, timeout=120, file_limit=None):
     """Runs PROGRAM.exe under Wine with the ZORV_SIM_* settings (keys with or without the
-    prefix), feeds stdin and returns the Result (with its parsed trace unless trace=False)."""
-    return start(program, settings, stdin, args, trace).wait(timeout)
+    prefix), feeds stdin and returns the Result (with its parsed trace unless trace=False).
+    file_limit: no file the program writes grows beyond that many bytes."""
+    return Running(program, settings, stdin, args, trace, file_limit=file_limit).wait(timeout)
 
 
 # ---- The test pattern (mirror of simulator/pattern/test_pattern.cpp) ---------------------

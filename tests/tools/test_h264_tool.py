@@ -4,8 +4,10 @@ Complete runs (ten seconds each, so each checks a lot):
   default      1080p60 HD-SDI: every block, the block count, the exact call sequence, the
                timestamps, and C:\\test.h264 decoded by ffmpeg picture for picture against
                the test pattern (MD5 of every decoded picture).
-  blocked      C:\\test.h264 is a directory: complete log, exit code 0, nothing written;
+  blocked      C:\\test.h264 is a directory: complete log, the failure said, exit code 74;
                timestamps crossing 2^63 print as large positive numbers.
+  short write  no file of the tool may pass 100001 bytes: the file holds exactly those, the
+               tool says how many, exit code 74, the log and the call sequence complete.
   zero-sized   0x0 signal: blocks with size 0, an empty file; failures of ZorvDeleteBoard,
                the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
   footage      x264 footage (slices, B-frames, with and without AUD) on HD-SDI:
@@ -111,7 +113,8 @@ def test_blocked_output(output):
     result = zorvtest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
     assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
-    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    assert result.code == tooltest.EXIT_OUTPUT_FAILED and result.stderr == tooltest.unopened_message(OUTPUT_NAME), \
+        "%s: %r" % (what, result)
     check_blocks(blocks, 320, 240, what)
     tooltest.check_frame_count(blocks, fps, what)
     assert blocks[0]["timestamp"] == first, "%s: first timestamp %d, expected %d" % (what, blocks[0]["timestamp"], first)
@@ -119,6 +122,20 @@ def test_blocked_output(output):
     assert len(above) >= len(blocks) - 3, "%s: only %d timestamps at or above 2^63" % (what, len(above))
     assert all(b["timestamp"] < 1 << 64 for b in blocks), "%s: timestamp beyond 64 bits" % what
     check_call_sequence(result.trace, len(blocks), what, context="null")
+
+
+def test_short_write(output):
+    what = "write failing part-way"
+    limit = 100001  # inside the first access unit
+    result = zorvtest.run(PROGRAM, {"VIDEO": "4:640x480@30"}, file_limit=limit)
+    blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
+    data = tooltest.check_short_write(result, output, limit, what)
+    check_blocks(blocks, 640, 480, what)
+    tooltest.check_frame_count(blocks, 30, what)
+    check_call_sequence(result.trace, len(blocks), what)
+    assert blocks[0]["size"] > limit, "%s: the first access unit fits (%d bytes)" % (what, blocks[0]["size"])
+    assert data.startswith(b"\x00\x00\x00\x01\x09") and b"\x00\x00\x00\x01\x67" in data[:32], \
+        "%s: the file does not start with the stream's delimiter and SPS: %r" % (what, data[:32])
 
 
 def test_zero_sized_surfaces(output):
