@@ -179,18 +179,20 @@ zorv_wait_program() {
   done
 }
 
-# Ends the program ZORV_PROGRAM_PID: the interrupt first (a console program
-# ends on it as on Ctrl+C; a GUI program does not), then TERM after a
-# second, KILL after two.
+# Ends the program ZORV_PROGRAM_PID: gives it a second to end by itself
+# before each of SIGNALS.  zorv_end_program TERM KILL after Ctrl+C, which
+# the program had from the terminal too (a console program ends on it, a GUI
+# program does not; a second interrupt while a console program ends can
+# crash Wine's handling of it).
 zorv_end_program() {
   local pid=${ZORV_PROGRAM_PID:-} signal i
   [ -n "$pid" ] || return 0
-  for signal in INT TERM KILL; do
-    kill -"$signal" "$pid" 2>/dev/null || return 0
+  for signal in "$@"; do
     for i in $(seq 20); do
       kill -0 "$pid" 2>/dev/null || return 0
       sleep 0.05
     done
+    kill -"$signal" "$pid" 2>/dev/null || return 0
   done
 }
 
