@@ -7,8 +7,12 @@
 
 #include "afxwin.h"
 #include "afxdlgs.h"
+#include "modal_script.h"
+#include "temp_files.h"
 #include "test_text.h"
-#include "window_driver.h"
+
+using zorvtest::AnswerFileDialog;
+using zorvtest::ModalScript;
 
 namespace {
 
@@ -75,9 +79,7 @@ struct DriveCase {
 };
 
 TEST(FileDialog, DrivenByTimer) {
-    TCHAR folder[MAX_PATH];
-    ::GetTempPath(MAX_PATH, folder);
-    const CString base = CString(folder) + _T("zorv_fwdlg");
+    const CString base = TempPath(_T("zorv_fwdlg"));
     const DriveCase cases[] = {
         {"vista cancelled", TRUE, _T(""), IDCANCEL, ""},
         {"classic cancelled", FALSE, _T(""), IDCANCEL, ""},
@@ -86,11 +88,13 @@ TEST(FileDialog, DrivenByTimer) {
         {"vista keeps a typed extension", TRUE, _T("kept.jpg"), IDOK, "kept.jpg"},
     };
     for (const DriveCase& c : cases) {
-        window_driver::AnswerFileDialog(*c.typed ? base + _T("_") + c.typed : CString());
+        ModalScript script;
+        script.Then("the file dialog", AnswerFileDialog(*c.typed ? Ansi(base + _T("_") + c.typed) : ""));
+        script.Start();
         CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
                         nullptr, 0, c.vista);
         INT_PTR result = dlg.DoModal();
-        window_driver::Disarm();
+        EXPECT_EQ("", script.Problems()) << c.id;
         EXPECT_EQ(c.expected, result) << c.id;
         EXPECT_EQ(c.vista, dlg.UsedVistaStyle()) << c.id;
         std::string path = Ansi(dlg.GetPathName());
