@@ -1,11 +1,18 @@
 # Test helpers shared by every folder's tests.
 #
-#   zorv_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib... [LOCK] [TIMEOUT s])
-#     A GoogleTest executable; each case becomes one ctest test.  Under the
-#     Windows build the cases are listed and run under Wine.  LOCK makes the
-#     cases take the drive-C lock (fixed paths under C:\ or the display).
+#   zorv_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib... [LANE] [TIMEOUT s] [ENV K=V])
+#     A GoogleTest executable; each case becomes one ctest test NAME.SUITE.CASE.
+#     Under the Windows build the cases are listed and run under Wine.  LANE:
+#     the cases show windows or use fixed paths (under C:\, the viewers'
+#     registry key), so each runs alone in a lane of tools/test's (its own
+#     display and prefix; see zorv_test_lane).  ENV sets one variable for
+#     each case.
 #
-#   zorv_add_python_test(NAME SCRIPT test_x.py [ARGS ...] [ENV K=V ...] [LOCK] [TIMEOUT s])
+#   zorv_add_built_gtest(NAME EXECUTABLE path [LANE] [TIMEOUT s] [ENV K=V])
+#     The same for a GoogleTest executable that another build makes (the
+#     Unicode sub-build): its cases are listed when ctest starts.
+#
+#   zorv_add_python_test(NAME SCRIPT test_x.py [ARGS ...] [ENV K=V ...] [LANE] [TIMEOUT s])
 #     A pytest file of end-to-end tests (tests/pytest.ini, tests/conftest.py)
 #     run with Debian's python3 -m pytest.  ARGS go to pytest after the file:
 #     node ids or -k to run a part of it.  The tests get the folder of the
@@ -14,6 +21,13 @@
 #     nothing, a file without tests): like every non-zero status, a failure.
 
 include(GoogleTest)
+
+# zorv_test_lane(TEST...): each TEST takes a lane of its own while it runs
+# (ctest's resource "lanes", which tools/test describes to ctest; the
+# test's Wine runs enter the lane ctest picked, see tools/lib.sh).
+function(zorv_test_lane)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS lanes:1)
+endfunction()
 
 # Debian's python3, which has numpy and PIL from tools/bootstrap; a python3
 # earlier on PATH (pyenv, a virtualenv) may lack them.
@@ -24,26 +38,44 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-function(zorv_add_gtest name)
-  cmake_parse_arguments(T "LOCK" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE gtest_main zorv_headers ${T_LIBS})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+# The ctest tests of a GoogleTest executable target, TARGET.SUITE.CASE.
+# Keywords as zorv_add_gtest's.
+function(_zorv_discover_gtests target lane timeout env)
+  if(NOT timeout)
+    set(timeout 300)
   endif()
-  set(props TIMEOUT ${T_TIMEOUT})
-  if(T_LOCK)
-    list(APPEND props RESOURCE_LOCK drive_c_root)
+  set(props TIMEOUT ${timeout})
+  if(lane)
+    list(APPEND props RESOURCE_GROUPS lanes:1)
   endif()
-  gtest_discover_tests(${name}
+  if(env)
+    list(APPEND props ENVIRONMENT ${env})
+  endif()
+  gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    TEST_PREFIX "${name}."
+    TEST_PREFIX "${target}."
     PROPERTIES ${props})
 endfunction()
 
+function(zorv_add_gtest name)
+  cmake_parse_arguments(T "LANE" "TIMEOUT;ENV" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE gtest_main zorv_headers ${T_LIBS})
+  _zorv_discover_gtests(${name} "${T_LANE}" "${T_TIMEOUT}" "${T_ENV}")
+endfunction()
+
+function(zorv_add_built_gtest name)
+  cmake_parse_arguments(T "LANE" "EXECUTABLE;TIMEOUT;ENV" "" ${ARGN})
+  add_executable(${name} IMPORTED)
+  set_target_properties(${name} PROPERTIES
+    IMPORTED_LOCATION ${T_EXECUTABLE}
+    CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  _zorv_discover_gtests(${name} "${T_LANE}" "${T_TIMEOUT}" "${T_ENV}")
+endfunction()
+
 function(zorv_add_python_test name)
-  cmake_parse_arguments(T "LOCK" "SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(T "LANE" "SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env
       ZORV_BIN=${CMAKE_BINARY_DIR}/bin
@@ -51,13 +83,15 @@ function(zorv_add_python_test name)
       ZORV_SOURCE=${CMAKE_SOURCE_DIR}
       PYTHONDONTWRITEBYTECODE=1
       ${T_ENV}
-      ${ZORV_PYTHON} -m pytest -c ${CMAKE_SOURCE_DIR}/tests/pytest.ini --rootdir ${CMAKE_SOURCE_DIR}/tests
+      ${CMAKE_SOURCE_DIR}/tools/lane-exec ${ZORV_PYTHON} -m pytest -c ${CMAKE_SOURCE_DIR}/tests/pytest.ini --rootdir ${CMAKE_SOURCE_DIR}/tests
         ${T_SCRIPT} ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_LOCK)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK drive_c_root)
+  # COST: ctest starts the long end-to-end files before the short cases, so
+  # that the run does not end waiting on one of them.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST 30)
+  if(T_LANE)
+    zorv_test_lane(${name})
   endif()
 endfunction()

@@ -37,9 +37,8 @@ public:
     CWinThread() = default;
 
     // Attributes
-    // Main window: Run ends when it is destroyed.  Read from other threads
-    // without a lock; set and cleared only on the user-interface thread.
-    CWnd* volatile m_pMainWnd = NULL;
+    // Main window: Run ends when it is destroyed.
+    CWnd* m_pMainWnd = NULL;
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
 
     // Overridables

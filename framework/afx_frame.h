@@ -51,8 +51,6 @@ public:
     static const CRect rectDefault;  // CW_USEDEFAULT placement
 
     // Attributes
-    // The active view (read from other threads without a lock; set and
-    // cleared on the user-interface thread).
     virtual CView* GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
     virtual CDocument* GetActiveDocument();
@@ -109,7 +107,7 @@ protected:
     afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
     afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 
-    CView* volatile m_pViewActive = NULL;
+    CView* m_pViewActive = NULL;
     UINT m_nIDTracking = 0;  // string shown in pane 0
     BOOL m_bAutoMenuEnable = TRUE;
 

@@ -31,10 +31,9 @@
 // - Temporary CWnd/CMenu/CDC objects from FromHandle live until the next
 //   idle time of CWinApp::Run (in a dialog-only program: until exit);
 //   keep no pointer to them.
-// - Everything is for the user-interface thread.  The only members meant
-//   to be read from another thread are CWinApp::m_pMainWnd,
-//   CFrameWnd::GetActiveView and CWnd::m_hWnd; each is cleared on the
-//   user-interface thread before the object it names goes away.
+// - Everything is for the user-interface thread; no member is meant to be
+//   read from another thread.  A program hands another thread what that
+//   thread needs itself.
 // - The framework's own texts ("Failed to create empty document.", "All
 //   Files (*.*)", "Untitled", ...) are string resources in afxres.rc:
 //   programs include afxres.h at the top of their .rc and afxres.rc near

@@ -88,7 +88,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
 }
 
 void CFrameWnd::OnDestroy() {
-    // The capture thread reads these two: clear them before any child goes.
+    // Cleared before any child goes, so that no child's destruction reaches
+    // the view or the frame through them.
     m_pViewActive = nullptr;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {

@@ -35,7 +35,8 @@ void ConvertYUYVToRGB32(int32_t width, int32_t height, const void* yuyv, uint32_
     const int32_t n = zorv::render::PixelCount(width, height);
     if (n <= 0) return;
     // Line boundaries play no part: the picture is one run of pixels.
-    zorv::render::SelectYuyvRow()(static_cast<const uint8_t*>(yuyv), out, n);
+    const int64_t bytes = 6 * int64_t(n);  // 2 source and 4 result bytes a pixel
+    zorv::render::SelectYuyvRow(bytes)(static_cast<const uint8_t*>(yuyv), out, n);
 }
 
 void ConvertYV12ToRGB32(int32_t width, int32_t height, const ZORV_SURFACE* surface, uint32_t* out) {
@@ -45,9 +46,19 @@ void ConvertYV12ToRGB32(int32_t width, int32_t height, const ZORV_SURFACE* surfa
     const auto* y = static_cast<const uint8_t*>(surface->planes[0]);
     const auto* v = static_cast<const uint8_t*>(surface->planes[1]);
     const auto* u = static_cast<const uint8_t*>(surface->planes[2]);
-    const zorv::render::Yv12RowFn row = zorv::render::SelectYv12Row();
-    for (int32_t r = 0; r < height; ++r) {
+    const int64_t pixels = int64_t(width) * height;
+    const int64_t bytes = pixels + pixels / 2 + 4 * pixels;  // luma, chroma and result
+    const zorv::render::Yv12Rows rows = zorv::render::SelectYv12Rows(bytes);
+    // Lines 2k and 2k + 1 share chroma line k; a last odd line goes alone.
+    int32_t r = 0;
+    for (; r + 1 < height; r += 2) {
         const ptrdiff_t chromaLine = ptrdiff_t(r / 2) * chromaPitch;
-        row(y + r * lumaPitch, u + chromaLine, v + chromaLine, out + ptrdiff_t(r) * width, width);
+        uint32_t* line = out + ptrdiff_t(r) * width;
+        rows.pair(y + r * lumaPitch, y + (r + 1) * lumaPitch, u + chromaLine, v + chromaLine, line,
+                  line + width, width);
+    }
+    if (r < height) {
+        const ptrdiff_t chromaLine = ptrdiff_t(r / 2) * chromaPitch;
+        rows.line(y + r * lumaPitch, u + chromaLine, v + chromaLine, out + ptrdiff_t(r) * width, width);
     }
 }

@@ -61,7 +61,7 @@ PlaneNeeds Yv12PlaneNeeds(int32_t width, int32_t height);
 enum CpuFeature : uint32_t {
     kCpuSse2 = 1u << 0,
     kCpuAvx2 = 1u << 1,
-    kCpuAvx512 = 1u << 2,  // AVX-512 F, BW and VNNI
+    kCpuAvx512 = 1u << 2,  // AVX-512 F and BW
     kCpuAll = ~0u,
 };
 
@@ -69,9 +69,10 @@ uint32_t DetectedCpuFeatures();  // what the processor and OS offer
 uint32_t ActiveCpuFeatures();    // detected & mask
 void SetCpuMask(uint32_t mask);  // kCpuAll restores the default; 0 = scalar
 
-// A YUYV picture whose source and result bytes together exceed this (the
+// A picture whose source and result bytes together exceed this (the
 // last-level cache of a core, from cpuid) is written with streaming stores
-// past the cache on AVX2.  Settable for tests (0 restores the detected size).
+// past the cache by the AVX2 and AVX-512 rows.  Settable for tests (0
+// restores the detected size).
 int64_t StreamingThresholdBytes();
 void SetStreamingThresholdBytes(int64_t bytes);
 

@@ -36,7 +36,7 @@ uint32_t Probe() {
     unsigned a7, b7, c7, d7;
     if ((xcr0 & kXcr0Ymm) != kXcr0Ymm || !__get_cpuid_count(7, 0, &a7, &b7, &c7, &d7)) return found;
     if (b7 & bit_AVX2) found |= kCpuAvx2;
-    const bool avx512 = (b7 & bit_AVX512F) && (b7 & bit_AVX512BW) && (c7 & bit_AVX512VNNI);
+    const bool avx512 = (b7 & bit_AVX512F) && (b7 & bit_AVX512BW);
     if ((found & kCpuAvx2) && avx512 && (xcr0 & kXcr0Zmm) == kXcr0Zmm) found |= kCpuAvx512;
     return found;
 }
@@ -116,24 +116,31 @@ std::vector<KernelChoice> AvailableKernelChoices() {
     return found;
 }
 
-YuyvRowFn SelectYuyvRow() {
+YuyvRowFn SelectYuyvRow(int64_t bytes) {
 #if defined(ZORV_ROW_X86)
     const uint32_t cpu = ActiveCpuFeatures();
-    if (cpu & kCpuAvx512) return YuyvToArgbRow_Any_AVX512;
-    if (cpu & kCpuAvx2) return YuyvToArgbRow_Any_AVX2;
+    const bool stream = StreamsPastCache(bytes);
+    if (cpu & kCpuAvx512) return stream ? YuyvToArgbRow_AnyStream_AVX512 : YuyvToArgbRow_Any_AVX512;
+    if (cpu & kCpuAvx2) return stream ? YuyvToArgbRow_AnyStream_AVX2 : YuyvToArgbRow_Any_AVX2;
     if (cpu & kCpuSse2) return YuyvToArgbRow_Any_SSE2;
 #endif
+    (void)bytes;
     return YuyvToArgbRow_C;
 }
 
-Yv12RowFn SelectYv12Row() {
+Yv12Rows SelectYv12Rows(int64_t bytes) {
 #if defined(ZORV_ROW_X86)
     const uint32_t cpu = ActiveCpuFeatures();
-    if (cpu & kCpuAvx512) return Yv12ToArgbRow_Any_AVX512;
-    if (cpu & kCpuAvx2) return Yv12ToArgbRow_Any_AVX2;
-    if (cpu & kCpuSse2) return Yv12ToArgbRow_Any_SSE2;
+    const bool stream = StreamsPastCache(bytes);
+    if (cpu & kCpuAvx512)
+        return {Yv12ToArgbRow_Any_AVX512,
+                stream ? Yv12ToArgbRows_AnyStream_AVX512 : Yv12ToArgbRows_Any_AVX512};
+    if (cpu & kCpuAvx2)
+        return {Yv12ToArgbRow_Any_AVX2, stream ? Yv12ToArgbRows_AnyStream_AVX2 : Yv12ToArgbRows_Any_AVX2};
+    if (cpu & kCpuSse2) return {Yv12ToArgbRow_Any_SSE2, Yv12ToArgbRows_Any_SSE2};
 #endif
-    return Yv12ToArgbRow_C;
+    (void)bytes;
+    return {Yv12ToArgbRow_C, Yv12ToArgbRows_C};
 }
 
 }  // namespace zorv::render

@@ -1,9 +1,20 @@
 // AVX2 rows: 16 pixels a step (compiled with -mavx2, run only when the
-// processor and the operating system support it).
+// processor and the operating system support it), in the 16-bit sums of
+// row_constants.h.
+//
+// Each 128-bit lane of a step carries 8 pixels, the low lane pixels 0-3 and
+// 8-11, the high lane 4-7 and 12-15, so that the in-lane unpacking at the end
+// yields pixels 0-7 and 8-15 as whole vectors.  Per 16 pixels a step costs
+// four multiplies (pmaddubsw or pmullw for luma, pmaddwd for green's chroma,
+// pmulhw for blue's and red's), three pshufb for the chroma words and one and
+// a half packs, against some twenty additions, shifts and unpacks: neither a
+// core with one multiply pipe nor one with two shuffle pipes is held up by
+// one kind of operation.
 #include "row.h"
 
 #if defined(ZORV_ROW_X86)
 #include <immintrin.h>
+#include <string.h>
 
 #include "row_constants.h"
 
@@ -12,136 +23,192 @@ namespace {
 
 using namespace rowk;
 
-// One colour of eight pixel pairs as 16-bit words in pixel order: the high
-// word of the even pixel's 64 S moved down, the odd pixel's left in place.
-inline __m256i Channel(__m256i lumaEven, __m256i lumaOdd, __m256i uv, int32_t chroma) {
-    const __m256i t = _mm256_madd_epi16(uv, _mm256_set1_epi32(chroma));
-    const __m256i even = _mm256_srli_epi32(_mm256_add_epi32(lumaEven, t), 16);
-    const __m256i odd = _mm256_add_epi32(lumaOdd, t);
-    return _mm256_blend_epi16(even, odd, 0xAA);
+// A 32-byte constant made of one 16-byte pattern in both lanes.
+#define ZORV_LANES(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
+
+struct Constants {
+    __m256i flip = _mm256_set1_epi8(-128);
+    __m256i lumaStep = _mm256_set1_epi16(kLumaStep);  // for pmaddubsw: the byte pair (149, 0)
+    __m256i windowBias = _mm256_set1_epi16(kWindowBias);
+    __m256i plainBias = _mm256_set1_epi16(int16_t(-kLumaPlainOffset));
+    __m256i greenPair = _mm256_set1_epi32(kGreenPair);
+    __m256i blueRest = _mm256_set1_epi16(kBlueRest);
+    __m256i redRest = _mm256_set1_epi16(kRedRest);
+    __m256i alpha = _mm256_set1_epi16(kAlphaWord);
+    __m256i opaque = _mm256_set1_epi8(-1);
+    // The high word of each 32-bit lane into both of its words.
+    __m256i highWordTwice = ZORV_LANES(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
+};
+
+// The chroma words of 16 pixels, each holding its pair's value: 256 u and
+// 256 v, the blue and red rests and floor(c / 8) of green.
+struct Chroma {
+    __m256i u, v, blue, red, green;
+};
+
+// From the words 256 u and 256 v of each pixel and the pair (256 u, 256 v) of
+// each 32-bit lane holding a pixel pair.
+inline Chroma ChromaOf(__m256i u, __m256i v, __m256i pairs, const Constants& c) {
+    Chroma ch;
+    ch.u = u;
+    ch.v = v;
+    ch.blue = _mm256_mulhi_epi16(u, c.blueRest);
+    ch.red = _mm256_mulhi_epi16(v, c.redRest);
+    ch.green = _mm256_shuffle_epi8(_mm256_madd_epi16(pairs, c.greenPair), c.highWordTwice);
+    return ch;
 }
 
-// Eight pixel pairs: yy holds (Y0, Y1) and uv holds (U, V) word pairs as
-// plain samples 0..255.  The low 128-bit lane carries pixels 0-3 and 8-11,
-// the high lane 4-7 and 12-15, so that the in-lane unpacking below ends
-// with pixels 0-7 and 8-15.
-inline void ConvertPairs(__m256i yy, __m256i uv, uint32_t* dst) {
-    yy = _mm256_slli_epi16(_mm256_sub_epi16(yy, _mm256_set1_epi16(kLumaBias)), kScaleShift);
-    uv = _mm256_slli_epi16(_mm256_sub_epi16(uv, _mm256_set1_epi16(kChromaBias)), kScaleShift);
-    const __m256i lumaEven = _mm256_madd_epi16(yy, _mm256_set1_epi32(kLumaEven));
-    const __m256i lumaOdd = _mm256_madd_epi16(yy, _mm256_set1_epi32(kLumaOdd));
-    const __m256i b = Channel(lumaEven, lumaOdd, uv, kChromaB);
-    const __m256i g = Channel(lumaEven, lumaOdd, uv, kChromaG);
-    const __m256i r = Channel(lumaEven, lumaOdd, uv, kChromaR);
-    const __m256i br = _mm256_packus_epi16(b, r);  // clamps to 0..255
-    const __m256i ga = _mm256_packus_epi16(g, _mm256_set1_epi16(255));
-    const __m256i bg = _mm256_unpacklo_epi8(br, ga);
-    const __m256i ra = _mm256_unpackhi_epi8(br, ga);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_unpacklo_epi16(bg, ra));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 8), _mm256_unpackhi_epi16(bg, ra));
+template <bool kStream>
+inline void Store(uint32_t* dst, __m256i v) {
+    if (kStream)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst), v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
 }
 
-// Quarters (4 pixels each) 0 2 | 1 3: the lane order ConvertPairs expects.
-constexpr int kSplitQuarters = _MM_SHUFFLE(3, 1, 2, 0);
+// The colours of 16 pixels, as words colour - 128 before the clamp: from
+// their luma words 149 (Y - 128) + kWindowBias and their chroma.
+struct Colours {
+    __m256i b, g, r;
+};
+
+inline Colours ColoursOf(__m256i luma, const Chroma& ch) {
+    Colours k;
+    k.g = _mm256_srai_epi16(_mm256_adds_epi16(luma, ch.green), 7);
+    k.b = _mm256_srai_epi16(_mm256_adds_epi16(_mm256_add_epi16(luma, ch.blue), ch.u), 7);
+    k.r = _mm256_srai_epi16(_mm256_adds_epi16(_mm256_add_epi16(luma, ch.red), ch.v), 7);
+    return k;
+}
+
+// Two steps' colours, clamped by packsswb into one byte vector per colour,
+// flipped to colour bytes, and interleaved with alpha into pixels.
+template <bool kStream>
+inline void StorePixels(const Colours& first, const Colours& second, uint32_t* dst0, uint32_t* dst1,
+                        const Constants& c) {
+    const __m256i b = _mm256_xor_si256(_mm256_packs_epi16(first.b, second.b), c.flip);
+    const __m256i g = _mm256_xor_si256(_mm256_packs_epi16(first.g, second.g), c.flip);
+    const __m256i r = _mm256_xor_si256(_mm256_packs_epi16(first.r, second.r), c.flip);
+    const __m256i bg0 = _mm256_unpacklo_epi8(b, g), bg1 = _mm256_unpackhi_epi8(b, g);
+    const __m256i ra0 = _mm256_unpacklo_epi8(r, c.opaque), ra1 = _mm256_unpackhi_epi8(r, c.opaque);
+    Store<kStream>(dst0, _mm256_unpacklo_epi16(bg0, ra0));
+    Store<kStream>(dst0 + 8, _mm256_unpackhi_epi16(bg0, ra0));
+    Store<kStream>(dst1, _mm256_unpacklo_epi16(bg1, ra1));
+    Store<kStream>(dst1 + 8, _mm256_unpackhi_epi16(bg1, ra1));
+}
+
+// One step alone: blue with red and green with alpha share the packs.
+template <bool kStream>
+inline void StorePixels(const Colours& k, uint32_t* dst, const Constants& c) {
+    const __m256i br = _mm256_xor_si256(_mm256_packs_epi16(k.b, k.r), c.flip);  // blue 0-7 | red 0-7
+    const __m256i ga = _mm256_xor_si256(_mm256_packs_epi16(k.g, c.alpha), c.flip);
+    const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
+    Store<kStream>(dst, _mm256_unpacklo_epi16(bg, ra));
+    Store<kStream>(dst + 8, _mm256_unpackhi_epi16(bg, ra));
+}
 
 // ---- YUYV ------------------------------------------------------------------
 //
-// 16 pixels (32 bytes, 8 groups Y0 U Y1 V) per vector; 128-bit lane j holds
-// pixels 8j..8j+7.  With the top bit of every byte flipped each byte reads as
-// the signed sample - 128, and the words come straight from those bytes:
-//   yy = pshufb(x)                    256 (Y0 - 128), 256 (Y1 - 128): the bytes as high halves
-//   uv = pmaddubsw((0, 64), x)        64 (U - 128), 64 (V - 128), or (x & 0xFF00) >> 2
-//   lumaEven = pmaddwd(yy, (298, 0)) + 64 x 1192 x 112 = 64 x 1192 (Y0 - 16), odd alike
-//   packus(lumaEven + t, lumaOdd + t) per colour, t = pmaddwd(uv, k)
-// packuswb reads each 64 S dword as the words (fraction, floor(S / 1024)) and
-// clamps both to bytes: the odd bytes hold the colours (1, 3, 5, 7 the even
-// pixels, 9 .. 15 the odd ones).  A pshufb per colour puts them in pixel order
-// as the low or the high byte of a word, an OR joins blue with green and red
-// with alpha, and two word unpacks give the pixels.
-//
-// The choice of operations follows Zen-class cores, which run 256-bit
-// operations as two halves, integer multiplies on one pipe, shifts on one and
-// shuffles on two, and take at most four halves a cycle: luma through pshufb,
-// chroma through the multiplier in one group and the shift in the next, and
-// the colours joined by OR cost 5.5 multiplies, 9 shuffles and half a shift
-// per 16 pixels, against 7 multiplies and 10 shuffles with luma from
-// pmaddubsw and byte unpacks (0.92 of the time of that form at 720x576).
-struct YuyvConstants {
-    __m256i flip = _mm256_set1_epi8(-128);
-    __m256i lumaHigh = _mm256_setr_epi8(-1, 0, -1, 2, -1, 4, -1, 6, -1, 8, -1, 10, -1, 12, -1, 14,  //
-                                        -1, 0, -1, 2, -1, 4, -1, 6, -1, 8, -1, 10, -1, 12, -1, 14);
-    __m256i chromaScale = _mm256_set1_epi16(64 << 8);  // unsigned byte pair (0, 64)
-    __m256i lumaEven = _mm256_set1_epi32(kLumaHighEven);
-    __m256i lumaOdd = _mm256_set1_epi32(kLumaHighOdd);
-    __m256i lumaOffset = _mm256_set1_epi32(kLumaHighOffset);
-    __m256i chroma[3] = {_mm256_set1_epi32(kChromaB), _mm256_set1_epi32(kChromaG),
-                         _mm256_set1_epi32(kChromaR)};
-    // The colour bytes of a packed sum pair in pixel order, as low or high bytes.
-    __m256i lowBytes = _mm256_setr_epi8(1, -1, 9, -1, 3, -1, 11, -1, 5, -1, 13, -1, 7, -1, 15, -1,  //
-                                        1, -1, 9, -1, 3, -1, 11, -1, 5, -1, 13, -1, 7, -1, 15, -1);
-    __m256i highBytes = _mm256_setr_epi8(-1, 1, -1, 9, -1, 3, -1, 11, -1, 5, -1, 13, -1, 7, -1, 15,  //
-                                         -1, 1, -1, 9, -1, 3, -1, 11, -1, 5, -1, 13, -1, 7, -1, 15);
-    __m256i highByte = _mm256_set1_epi16(-256);  // alpha, and the mask of the chroma bytes
+// 16 pixels are 32 bytes of 8 groups Y0 U Y1 V; their 8-byte quarters are
+// put in the lane order 0 2 | 1 3 and the top bit of every byte flipped, so
+// that each reads as the signed sample - 128.  The words of a group are
+// (Y0, U) and (Y1, V): pmaddubsw by (149, 0) gives each pixel's luma term,
+// and the group's chroma bytes are its pixels' chroma words.
+struct YuyvConstants : Constants {
+    __m256i uHigh = ZORV_LANES(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
+    __m256i vHigh = ZORV_LANES(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+    __m256i highBytes = _mm256_set1_epi16(-256);
 };
 
-// Stores 128 bits, through the cache or past it (aligned to 16 bytes).
-template <bool kStream>
-inline void Store128(uint32_t* dst, __m128i v) {
-    if (kStream)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), v);
-    else
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+// 16 pixels in the step's lane order, flipped.
+inline __m256i LoadYuyv(const uint8_t* yuyv, const YuyvConstants& c) {
+    const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yuyv));
+    return _mm256_xor_si256(_mm256_permute4x64_epi64(in, _MM_SHUFFLE(3, 1, 2, 0)), c.flip);
 }
 
-// The chroma words from the flipped bytes, through the multiplier or through
-// a mask and an arithmetic shift (256 (U - 128) / 4): the same words.
-template <bool kByShift>
-inline __m256i ChromaWords(__m256i x, const YuyvConstants& c) {
-    if (kByShift) return _mm256_srai_epi16(_mm256_and_si256(x, c.highByte), 2);
-    return _mm256_maddubs_epi16(c.chromaScale, x);
+inline Colours YuyvColours(__m256i x, const YuyvConstants& c) {
+    const __m256i luma = _mm256_add_epi16(_mm256_maddubs_epi16(c.lumaStep, x), c.windowBias);
+    return ColoursOf(luma, ChromaOf(_mm256_shuffle_epi8(x, c.uHigh), _mm256_shuffle_epi8(x, c.vHigh),
+                                    _mm256_and_si256(x, c.highBytes), c));
 }
 
-// kGroups independent groups of 16 pixels, converted stage by stage so that
-// the multiplies of one overlap the additions and shuffles of the other;
-// every second group takes its chroma words through the shift.
-template <int kGroups, bool kStream>
-inline void YuyvGroups(const uint8_t* yuyv, uint32_t* dst, const YuyvConstants& c) {
-    __m256i uv[kGroups], even[kGroups], odd[kGroups], colour[3][kGroups];
-    for (int k = 0; k < kGroups; ++k) {
-        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yuyv + 32 * k));
-        const __m256i x = _mm256_xor_si256(in, c.flip);
-        uv[k] = k % 2 ? ChromaWords<true>(x, c) : ChromaWords<false>(x, c);
-        const __m256i yy = _mm256_shuffle_epi8(x, c.lumaHigh);
-        even[k] = _mm256_add_epi32(_mm256_madd_epi16(yy, c.lumaEven), c.lumaOffset);
-        odd[k] = _mm256_add_epi32(_mm256_madd_epi16(yy, c.lumaOdd), c.lumaOffset);
-    }
-    for (int ch = 0; ch < 3; ++ch)
-        for (int k = 0; k < kGroups; ++k) {
-            const __m256i t = _mm256_madd_epi16(uv[k], c.chroma[ch]);
-            colour[ch][k] = _mm256_packus_epi16(_mm256_add_epi32(even[k], t), _mm256_add_epi32(odd[k], t));
-        }
-    for (int k = 0; k < kGroups; ++k) {
-        const __m256i bg = _mm256_or_si256(_mm256_shuffle_epi8(colour[0][k], c.lowBytes),
-                                           _mm256_shuffle_epi8(colour[1][k], c.highBytes));
-        const __m256i ra = _mm256_or_si256(_mm256_shuffle_epi8(colour[2][k], c.lowBytes), c.highByte);
-        // Pixels 0-3 | 8-11 and 4-7 | 12-15 of the group.
-        const __m256i low = _mm256_unpacklo_epi16(bg, ra), high = _mm256_unpackhi_epi16(bg, ra);
-        uint32_t* d = dst + 16 * k;
-        Store128<kStream>(d, _mm256_castsi256_si128(low));
-        Store128<kStream>(d + 4, _mm256_castsi256_si128(high));
-        Store128<kStream>(d + 8, _mm256_extracti128_si256(low, 1));
-        Store128<kStream>(d + 12, _mm256_extracti128_si256(high, 1));
-    }
-}
+// Steps go in pairs, which share the packs; the loads of the next pair run
+// ahead of the arithmetic of this one, so that their latency, and that of
+// the lane permute, overlaps it.  The i686 build has 8 vector registers, too
+// few to hold them.
+constexpr bool kLoadAhead = sizeof(void*) == 8;
 
 template <bool kStream>
 void YuyvRows(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     const YuyvConstants c;
-    int i = 0;
-    for (; i + 2 * kAvx2Pixels <= pixels; i += 2 * kAvx2Pixels)
-        YuyvGroups<2, kStream>(yuyv + 2 * ptrdiff_t(i), dst + i, c);
-    if (i < pixels) YuyvGroups<1, kStream>(yuyv + 2 * ptrdiff_t(i), dst + i, c);
+    const int steps = pixels / kAvx2Pixels;
+    const auto in = [&](int step) { return LoadYuyv(yuyv + 32 * ptrdiff_t(step), c); };
+    const auto out = [&](int step) { return dst + 16 * ptrdiff_t(step); };
+    int s = 0;
+    if (kLoadAhead && steps >= 4) {
+        __m256i first = in(0), second = in(1);
+        for (; s + 4 <= steps; s += 2) {
+            const __m256i nextFirst = in(s + 2), nextSecond = in(s + 3);
+            StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
+            first = nextFirst, second = nextSecond;
+        }
+        StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
+        s += 2;
+    }
+    for (; s + 2 <= steps; s += 2)
+        StorePixels<kStream>(YuyvColours(in(s), c), YuyvColours(in(s + 1), c), out(s), out(s + 1), c);
+    if (s < steps) StorePixels<kStream>(YuyvColours(in(s), c), out(s), c);
     if (kStream) _mm_sfence();  // the streamed stores are complete before the caller reads
+    _mm256_zeroupper();
+}
+
+// ---- YV12 ------------------------------------------------------------------
+//
+// A step reads 16 luma samples of each of two lines and the 8 chroma pairs
+// they share: the chroma words are made once for both lines.  The luma bytes
+// go to words in the step's lane order and pmullw by 149 less
+// kLumaPlainOffset gives 149 (Y - 128) + kWindowBias.  The chroma bytes,
+// interleaved u0 v0 u1 v1 ... and flipped, sit in both lanes; pixel pairs
+// 0, 1, 4, 5 in the low lane and 2, 3, 6, 7 in the high one.
+struct Yv12Constants : Constants {
+    __m256i lumaStepWords = _mm256_set1_epi16(kLumaStep);
+    __m256i lumaWords = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1,  //
+                                         4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
+    __m256i uHigh = _mm256_setr_epi8(-1, 0, -1, 0, -1, 2, -1, 2, -1, 8, -1, 8, -1, 10, -1, 10,  //
+                                     -1, 4, -1, 4, -1, 6, -1, 6, -1, 12, -1, 12, -1, 14, -1, 14);
+    __m256i vHigh = _mm256_setr_epi8(-1, 1, -1, 1, -1, 3, -1, 3, -1, 9, -1, 9, -1, 11, -1, 11,  //
+                                     -1, 5, -1, 5, -1, 7, -1, 7, -1, 13, -1, 13, -1, 15, -1, 15);
+    __m256i pairs = _mm256_setr_epi8(-1, 0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11,  //
+                                     -1, 4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15);
+};
+
+inline __m256i Broadcast8(const uint8_t* p) {
+    int64_t v;
+    memcpy(&v, p, 8);
+    return _mm256_set1_epi64x(v);
+}
+
+inline Chroma Yv12Chroma(const uint8_t* u, const uint8_t* v, const Yv12Constants& c) {
+    const __m256i uv = _mm256_xor_si256(_mm256_unpacklo_epi8(Broadcast8(u), Broadcast8(v)), c.flip);
+    return ChromaOf(_mm256_shuffle_epi8(uv, c.uHigh), _mm256_shuffle_epi8(uv, c.vHigh),
+                    _mm256_shuffle_epi8(uv, c.pairs), c);
+}
+
+inline __m256i Yv12Luma(const uint8_t* y, const Yv12Constants& c) {
+    const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+    const __m256i words = _mm256_shuffle_epi8(bytes, c.lumaWords);
+    return _mm256_add_epi16(_mm256_mullo_epi16(words, c.lumaStepWords), c.plainBias);
+}
+
+template <bool kStream>
+void Yv12PairRows(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* dst0,
+                  uint32_t* dst1, int width) {
+    const Yv12Constants c;
+    for (int i = 0; i < width; i += kAvx2Pixels) {
+        const Chroma ch = Yv12Chroma(u + i / 2, v + i / 2, c);
+        StorePixels<kStream>(ColoursOf(Yv12Luma(y0 + i, c), ch), ColoursOf(Yv12Luma(y1 + i, c), ch), dst0 + i,
+                             dst1 + i, c);
+    }
+    if (kStream) _mm_sfence();
     _mm256_zeroupper();
 }
 
@@ -156,16 +223,20 @@ void YuyvToArgbRow_Stream_AVX2(const uint8_t* yuyv, uint32_t* dst, int pixels) {
 }
 
 void Yv12ToArgbRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int width) {
-    for (int c = 0; c < width; c += kAvx2Pixels) {
-        const __m128i y16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + c));
-        const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + c / 2));
-        const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + c / 2));
-        // 4-byte groups (4 pixels of luma, 2 chroma pairs) in the order 0 2 1 3.
-        const __m128i yq = _mm_shuffle_epi32(y16, kSplitQuarters);
-        const __m128i uvq = _mm_shuffle_epi32(_mm_unpacklo_epi8(u8, v8), kSplitQuarters);
-        ConvertPairs(_mm256_cvtepu8_epi16(yq), _mm256_cvtepu8_epi16(uvq), dst + c);
-    }
+    const Yv12Constants c;
+    for (int i = 0; i < width; i += kAvx2Pixels)
+        StorePixels<false>(ColoursOf(Yv12Luma(y + i, c), Yv12Chroma(u + i / 2, v + i / 2, c)), dst + i, c);
     _mm256_zeroupper();
+}
+
+void Yv12ToArgbRows_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                         uint32_t* dst0, uint32_t* dst1, int width) {
+    Yv12PairRows<false>(y0, y1, u, v, dst0, dst1, width);
+}
+
+void Yv12ToArgbRows_Stream_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                                uint32_t* dst0, uint32_t* dst1, int width) {
+    Yv12PairRows<true>(y0, y1, u, v, dst0, dst1, width);
 }
 
 }  // namespace zorv::render

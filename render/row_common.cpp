@@ -35,4 +35,10 @@ void Yv12ToArgbRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint3
     for (int c = 0; c < width; ++c) dst[c] = PixelOf(y[c], u[c / 2], v[c / 2]);
 }
 
+void Yv12ToArgbRows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                      uint32_t* dst0, uint32_t* dst1, int width) {
+    Yv12ToArgbRow_C(y0, u, v, dst0, width);
+    Yv12ToArgbRow_C(y1, u, v, dst1, width);
+}
+
 }  // namespace zorv::render

@@ -4,6 +4,7 @@
   display       the X display the windowed programs show on
   viewer_bin    the folder of the two viewers' programs: $ZORV_VIEWER_BIN, else the build's
                 bin folder ($ZORV_BIN), so the viewer tests can run against another build
+  viewer_unicode  whether those programs are the Unicode build ($ZORV_EXPECT_CHARSET)
   driver        one UI driver (tests/uidriver) per test module
   settings      the ZORV_SIM_* settings of the test: its @pytest.mark.settings marks and an
                 indirect parametrisation with a dict
@@ -83,6 +84,15 @@ def viewer_bin():
     for program in viewers.PROGRAMS:
         assert os.path.isfile(os.path.join(folder, program + ".exe")), "no %s.exe in %s" % (program, folder)
     return folder
+
+
+@pytest.fixture(scope="session")
+def viewer_unicode():
+    """Whether the viewers in viewer_bin are the Unicode build, as ctest says
+    ($ZORV_EXPECT_CHARSET: unicode or multi-byte)."""
+    charset = os.environ.get("ZORV_EXPECT_CHARSET")
+    assert charset in ("unicode", "multi-byte"), "ZORV_EXPECT_CHARSET is %r" % charset
+    return charset == "unicode"
 
 
 @pytest.fixture(scope="module")

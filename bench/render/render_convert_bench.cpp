@@ -2,7 +2,7 @@
 // vector variant, libyuv's YUY2ToARGB and I420ToARGB (a speed reference
 // only: its arithmetic differs from ours) and a memcpy of the same output
 // bytes (the memory floor), at four picture sizes, all in one run.  After
-// Google Benchmark's own report a table gives the time ratios.
+// Google Benchmark's own report a table gives every median and the ratios.
 //
 //   render_convert_bench [--benchmark_repetitions=5 ...]
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench_frames.h"
 #include "convert.h"
@@ -88,30 +89,41 @@ public:
             // With repetitions keep the median aggregate, else the only run.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             std::string key = name.substr(0, name.find("_median"));
-            times[key] = run.GetAdjustedRealTime() / 1000.0;  // microseconds to ms
+            times[key] = run.GetAdjustedRealTime();  // microseconds (the unit of every benchmark)
         }
     }
     std::map<std::string, double> times;
 };
 
+// Medians in microseconds of every variant, and the ratios the rows are
+// judged by: each vector kernel against libyuv, the fastest against the copy.
 void PrintRatios(const std::map<std::string, double>& t) {
-    printf("\nTime ratios (lower is faster; best = fastest of our variants)\n");
-    printf("%-6s %-10s %9s %9s %9s %9s %12s %12s %12s\n", "format", "size", "best", "best ms", "libyuv ms",
-           "memcpy ms", "best/libyuv", "scalar/best", "best/memcpy");
+    const std::vector<KernelChoice> kernels = AvailableKernelChoices();
+    printf("\nMedian microseconds and time ratios (lower is faster; best = fastest of our kernels)\n");
+    printf("%-6s %-10s", "format", "size");
+    for (auto k = kernels.rbegin(); k != kernels.rend(); ++k) printf(" %9s", k->name);
+    printf(" %9s %9s", "libyuv", "memcpy");
+    for (auto k = kernels.rbegin(); k != kernels.rend(); ++k)
+        if (k->mask != 0) printf(" %13s", (std::string(k->name) + "/libyuv").c_str());
+    printf(" %12s %12s\n", "best/memcpy", "scalar/best");
     for (const char* format : {"yuyv", "yv12"})
         for (const BenchSize& size : kBenchSizes) {
-            auto at = [&](const char* who) {
-                auto it = t.find(Name(format, who, size));
+            auto at = [&](const std::string& name) {
+                auto it = t.find(name);
                 return it == t.end() ? 0.0 : it->second;
             };
-            const char* best = "scalar";
-            for (const KernelChoice& v : AvailableKernelChoices())
-                if (at(v.name) > 0 && at(v.name) < at(best)) best = v.name;
-            const double ours = at(best), yuv = at("libyuv"), scalar = at("scalar");
-            auto copyIt = t.find(Name("copy", "memcpy", size));
-            const double copy = copyIt == t.end() ? 0.0 : copyIt->second;
-            printf("%-6s %-10s %9s %9.3f %9.3f %9.3f %12.2f %12.1f %12.2f\n", format, size.name, best, ours,
-                   yuv, copy, ours / yuv, scalar / ours, ours / copy);
+            const double yuv = at(Name(format, "libyuv", size)), copy = at(Name("copy", "memcpy", size));
+            double best = 0;
+            printf("%-6s %-10s", format, size.name);
+            for (auto k = kernels.rbegin(); k != kernels.rend(); ++k) {
+                const double us = at(Name(format, k->name, size));
+                if (us > 0 && (best == 0 || us < best)) best = us;
+                printf(" %9.1f", us);
+            }
+            printf(" %9.1f %9.1f", yuv, copy);
+            for (auto k = kernels.rbegin(); k != kernels.rend(); ++k)
+                if (k->mask != 0) printf(" %13.2f", at(Name(format, k->name, size)) / yuv);
+            printf(" %12.2f %12.1f\n", best / copy, at(Name(format, "scalar", size)) / best);
         }
 }
 

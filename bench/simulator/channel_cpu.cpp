@@ -1,13 +1,20 @@
-// sim_channel_cpu [seconds] - CPU share of running 1080p60 channels of
-// zorv.dll (Windows build, under Wine): a YUYV channel on HDMI and an H.264
-// channel on HD-SDI, each alone for the given time (default 5 s), with a
-// callback that only counts.  Prints the process CPU time over wall time.
+// sim_channel_cpu [seconds] [Y4M [H264]] - CPU share of running 1080p60
+// channels of zorv.dll (Windows build, under Wine): a YUYV channel on HDMI
+// and an H.264 channel on HD-SDI, each alone for the given time (default
+// 5 s), with a callback that only counts.  Prints the process CPU time over
+// wall time.  With footage files (names as the program sees them, 1920x1080
+// at 60 frames a second: Z:\tmp\bench.y4m) it also plays them on the same
+// channels (the Y4M as YUYV, as YV12 on DVI-D and through the simulator's
+// encoder on HD-SDI; the H.264 stream passed through) and prints each
+// footage row's CPU above the pattern's, measured in the same run, in copies
+// of the delivered frame's bytes (memcpy of warm buffers, timed here too).
 // Not a test: prints figures, asserts nothing.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "zorv.h"
 
@@ -26,13 +33,14 @@ double CpuSeconds() {
     return seconds(kernel) + seconds(user);
 }
 
-void Measure(const char* what, int32_t input, int32_t format, double seconds) {
+// The share of one core the channel took, or -1 when it cannot be opened.
+double Measure(const char* what, int32_t input, int32_t format, double seconds) {
     ZORV_BOARD board = nullptr;
     ZORV_CHANNEL channel = nullptr;
     if (ZorvCreateBoard(0, &board) != 0 ||
         ZorvCreateVideoChannel(board, input, 0, 0, format, &channel) != 0) {
         std::printf("%s: cannot open the channel\n", what);
-        return;
+        return -1;
     }
     ZorvDeleteBoard(board);
     ZorvRegisterVideoChannelCallback(channel, Count, nullptr);
@@ -47,15 +55,70 @@ void Measure(const char* what, int32_t input, int32_t format, double seconds) {
     ZorvDeleteVideoChannel(channel);
     std::printf("%s: %ld surfaces in %.2f s (%.1f/s), CPU %.3f s = %.1f%% of one core\n", what, gSurfaces,
                 wall, gSurfaces / wall, cpu, 100.0 * cpu / wall);
+    return cpu / wall;
+}
+
+// The share of one core that copying a frame of `bytes` 60 times a second
+// takes, each from another of 16 frames (as a channel's frames come from
+// memory, not from the cache), timed by the performance counter.
+double CopyShare(size_t bytes) {
+    const size_t frames = 16;
+    std::vector<uint8_t> from(bytes * frames, 1), to(bytes, 2);
+    const int rounds = 320;
+    LARGE_INTEGER frequency, t0, t1;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&t0);
+    for (int i = 0; i < rounds; ++i)
+        std::memcpy(to.data(), from.data() + (size_t(i) % frames) * bytes, bytes);
+    QueryPerformanceCounter(&t1);
+    const double each = double(t1.QuadPart - t0.QuadPart) / double(frequency.QuadPart) / rounds;
+    return each * 60;
+}
+
+void UseFootage(const char* path) {
+    ZorvTerminate();  // settings are read again at the outermost initialise
+    SetEnvironmentVariableA("ZORV_SIM_FOOTAGE", path);
+    ZorvInitialize();
+}
+
+void FootageRow(const char* what, double pattern, double footage, double copy) {
+    if (pattern < 0 || footage < 0) return;
+    std::printf(
+        "  %s: +%.1f%% of one core over the pattern = %.2f copies of its frame (a copy 60 times a "
+        "second: %.1f%%)\n",
+        what, 100 * (footage - pattern), (footage - pattern) / copy, 100 * copy);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    SetEnvironmentVariableA("ZORV_SIM_FOOTAGE", nullptr);
     if (ZorvInitialize() != 0) return 1;
-    Measure("1080p60 YUYV (HDMI)", ZORV_INPUT_HDMI, ZORV_FORMAT_ANY, seconds);
-    Measure("1080p60 H.264 (HD-SDI)", ZORV_INPUT_HD_SDI, ZORV_FORMAT_H264, seconds);
+    const double yuyv = Measure("1080p60 YUYV (HDMI)", ZORV_INPUT_HDMI, ZORV_FORMAT_ANY, seconds);
+    const double h264 = Measure("1080p60 H.264 (HD-SDI)", ZORV_INPUT_HD_SDI, ZORV_FORMAT_H264, seconds);
+    if (argc > 2) {
+        SetEnvironmentVariableA("ZORV_SIM_VIDEO", "1:1920x1080@60/yv12");
+        UseFootage("");
+        const double yv12 = Measure("1080p60 YV12 (DVI-D)", ZORV_INPUT_DVI_D, ZORV_FORMAT_ANY, seconds);
+        UseFootage(argv[2]);
+        const double copyYuyv = CopyShare(1920 * 1080 * 2), copyYv12 = CopyShare(1920 * 1080 * 3 / 2);
+        FootageRow("Y4M as YUYV", yuyv,
+                   Measure("Y4M footage as YUYV (HDMI)", ZORV_INPUT_HDMI, ZORV_FORMAT_ANY, seconds),
+                   copyYuyv);
+        FootageRow("Y4M as YV12", yv12,
+                   Measure("Y4M footage as YV12 (DVI-D)", ZORV_INPUT_DVI_D, ZORV_FORMAT_ANY, seconds),
+                   copyYv12);
+        FootageRow("Y4M through the encoder", h264,
+                   Measure("Y4M footage as H.264 (HD-SDI)", ZORV_INPUT_HD_SDI, ZORV_FORMAT_H264, seconds),
+                   copyYv12);
+    }
+    if (argc > 3) {
+        UseFootage(argv[3]);
+        FootageRow("H.264 passed through", h264,
+                   Measure("H.264 footage (HD-SDI)", ZORV_INPUT_HD_SDI, ZORV_FORMAT_H264, seconds),
+                   CopyShare(1920 * 1080 * 3 / 2));
+    }
     ZorvTerminate();
     return 0;
 }

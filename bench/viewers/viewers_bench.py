@@ -20,8 +20,9 @@ For each stream (720x576@25, 1280x720@60, 1920x1080@60 YUYV and YV12, 3840x2160@
     measurement over its window, with SDL's default renderer (OpenGL, which Mesa runs in
     software on Xvfb) and with its software renderer.
 
-Prints a Markdown table.  Runs on an Xvfb of its own (4096x2400, room for a 4K picture) with a
-Wine prefix of its own (build/bench-wineprefix, made on the first run) and takes a few minutes.
+Prints a Markdown table.  Builds what it runs, then runs on an Xvfb of its own (4096x2400, room
+for a 4K picture) with a Wine prefix of its own (build/bench-wineprefix, made on the first run),
+started by the tools' own code (tools/lib.sh), and takes a few minutes.
 
     /usr/bin/python3 bench/viewers/viewers_bench.py [--measure SECONDS] [--only WxH@F/FMT ...]
     /usr/bin/python3 bench/viewers/viewers_bench.py --verify    # the paint count's check
@@ -30,9 +31,6 @@ Wine prefix of its own (build/bench-wineprefix, made on the first run) and takes
 (the document viewer at every size, the dialog at 720x576), also reads the band off the screen
 every 2 ms (screen_band.py), printing the paints counted from the damage beside the new frame
 numbers that appeared: the two agree when the count is right.
-
-Needs the Windows build (ZORV_BIN, default build/windows/bin, with the viewers, uidriver and
-keep_desktop built, e.g. by tools/test).
 """
 
 import argparse
@@ -61,41 +59,23 @@ TICKS = os.sysconf("SC_CLK_TCK")
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 
 
-# ---- the session: an Xvfb, a Wine prefix and a wineserver of our own ------------------------
+# ---- the session: built programs, an Xvfb, a Wine prefix and a wineserver of our own --------
 
-def start_xvfb():
-    """An Xvfb of our own on a free display; sets DISPLAY."""
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN,
-                             "-nolisten", "tcp"], pass_fds=(write,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise SystemExit("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    return xvfb
+# What the benchmark runs: the viewers, the UI driver and Wine's desktop holder.
+TARGETS = ["bin/zorvDialogBased.exe", "bin/zorvDocumentView.exe", "bin/uidriver.exe", "bin/keep_desktop.exe"]
 
 
-def start_wine():
-    """The prefix (made once, as tools/lib.sh makes the build's), its wineserver and Wine's
-    desktop process, held open by keep_desktop as tools/lib.sh does."""
-    os.environ["WINEPREFIX"] = os.environ.get("ZORV_BENCH_PREFIX") or os.path.join(ROOT, "build", "bench-wineprefix")
-    subprocess.run(["bash", "-c", '. "$0/tools/lib.sh" && zorv_ensure_prefix', ROOT], check=True)
-    os.environ.update(WINEARCH="win32", WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-p"], **quiet)
-    subprocess.run(["wine", "cmd", "/c", "exit"], **quiet)
-    return subprocess.Popen(["wine", zorvtest.program_path("keep_desktop")], **quiet)
-
-
-def stop_wine(keeper):
-    subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    keeper.wait()
+def run_in_session():
+    """Runs this script again inside a session of tools/lib.sh, the tools' own code: what
+    is missing installed and built, the benchmark's prefix (ZORV_BENCH_PREFIX, default
+    build/bench-wineprefix), an Xvfb of SCREEN's size, a persistent wineserver and Wine's
+    desktop, all stopped when the run ends.  Returns the run's exit code."""
+    prefix = os.environ.get("ZORV_BENCH_PREFIX") or os.path.join(ROOT, "build", "bench-wineprefix")
+    script = ('. "$1/tools/lib.sh" && zorv_bootstrap && zorv_build_windows $2 || exit 1; '
+              'export WINEPREFIX="$3" ZORV_XVFB_SCREEN="$4" ZORV_BENCH_SESSION=1; '
+              'zorv_start_session; /usr/bin/python3 "${@:5}"')
+    return subprocess.call(["bash", "-c", script, "viewers_bench", ROOT, " ".join(TARGETS), prefix,
+                            "%dx%d" % SCREEN, os.path.abspath(__file__)] + sys.argv[1:])
 
 
 # ---- measuring ------------------------------------------------------------------------------
@@ -334,22 +314,15 @@ def main():
     parser.add_argument("--verify", action="store_true",
                         help="check the paint count against the frame numbers read off the screen (viewers only)")
     args = parser.parse_args()
+    if not os.environ.get("ZORV_BENCH_SESSION"):
+        sys.exit(run_in_session())
     began = time.monotonic()
-    xvfb = start_xvfb()
-    keeper = None
-    try:
-        keeper = start_wine()
-        with damage.DamageCounter(os.environ["DISPLAY"]) as counter:
-            if args.verify:
-                for case in args.only or CASES:
-                    verify_case(counter, case, args.measure)
-            else:
-                rows = [(case, measure_case(counter, case, args.measure)) for case in args.only or CASES]
-    finally:
-        if keeper:
-            stop_wine(keeper)
-        xvfb.terminate()
-        xvfb.wait()
+    with damage.DamageCounter(os.environ["DISPLAY"]) as counter:
+        if args.verify:
+            for case in args.only or CASES:
+                verify_case(counter, case, args.measure)
+        else:
+            rows = [(case, measure_case(counter, case, args.measure)) for case in args.only or CASES]
     if not args.verify:
         print(table(rows))
     say("run time %.0f s" % (time.monotonic() - began))

@@ -1,14 +1,18 @@
 // zorvAudioAcquisition: records ten seconds of audio from board 0 into
 // C:\test.pcm, logging every frame the library delivers.
 //
-// The exit code is the status of the first library call that failed, or 0.
+// The exit code is the status of the first library call that failed, else
+// kOutputFailed when the file could not be opened or written, else 0.
 
 // stdio.h comes first, before any C++ library header: with
 // __USE_MINGW_ANSI_STDIO=0 (CMakeLists.txt) printf is then the Microsoft C
 // runtime's, which prints %p as 8 upper-case hex digits (0012FF40) and takes
 // 64 bits for %llu.  libstdc++'s headers switch mingw's own printf on for
 // every later declaration.
+#include <errno.h>
+#include <io.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <windows.h>
 
@@ -19,13 +23,30 @@ namespace {
 
 const char kOutputPath[] = "C:\\test.pcm";
 const DWORD kAcquisitionMs = 10000;
+// The exit code of a run whose file could not be opened or written; no
+// library status has this value (sysexits.h calls it EX_IOERR).
+const int kOutputFailed = 74;
 // 16-bit signed little-endian mono PCM at 32000 Hz.
 const int32_t kSampleFormat = 1;
 const int32_t kSampleRate = 32000;
 
 }  // namespace
 
-// Runs on the library's thread; the context is the output stream or null.
+namespace {
+
+// Appends size bytes to the file.  After a write that fails or falls short
+// nothing more is written, so the file holds the stream up to that point.
+void WriteOutput(OutputFile* output, const void* data, int32_t size) {
+    if (output->error != 0) return;
+    errno = 0;
+    const size_t written = fwrite(data, 1, static_cast<size_t>(size), output->stream);
+    output->bytesWritten += written;
+    if (written != static_cast<size_t>(size)) output->error = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+// Runs on the library's thread; the context is the output file or null.
 // Each block goes out in one printf so that nothing can come between its lines.
 void ZORV_CALL AudioCallback(ZORV_AUDIO_CALLBACK_INFO* info) {
     const ZORV_AUDIO_FRAME& frame = info->frame;
@@ -36,10 +57,10 @@ void ZORV_CALL AudioCallback(ZORV_AUDIO_CALLBACK_INFO* info) {
         "        timestamp = %llu\n",
         static_cast<void*>(info->channel), frame.data, frame.size,
         static_cast<unsigned long long>(frame.timestamp));
-    FILE* stream = static_cast<FILE*>(info->context);
+    OutputFile* output = static_cast<OutputFile*>(info->context);
     // A negative size would turn into a huge count and read past the frame.
-    if (stream != nullptr && frame.data != nullptr && frame.size > 0)
-        fwrite(frame.data, 1, static_cast<size_t>(frame.size), stream);
+    if (output != nullptr && frame.data != nullptr && frame.size > 0)
+        WriteOutput(output, frame.data, frame.size);
     printf("\n");
 }
 
@@ -57,14 +78,18 @@ ZORV_STATUS OpenChannel(ZORV_CHANNEL* channel) {
 
 // Everything up to the end of the acquisition; the caller cleans up what
 // exists whatever this returns.
-ZORV_STATUS Acquire(ZORV_CHANNEL* channel, FILE** stream) {
+ZORV_STATUS Acquire(ZORV_CHANNEL* channel, OutputFile* output, int* openError) {
     ZORV_STATUS status = ZorvInitialize();
     if (status != 0) return status;
     status = OpenChannel(channel);
     if (status != 0) return status;
-    // A file that cannot be opened is no failure: the log goes on without it.
-    fopen_s(stream, kOutputPath, "wb+");
-    status = ZorvRegisterAudioChannelCallback(*channel, AudioCallback, *stream);
+    // A file that cannot be opened fails no library call: the log goes on
+    // without it, and main says so at the end.  Unbuffered, so that each
+    // write reaches the file at once and a failure shows at the write.
+    *openError = fopen_s(&output->stream, kOutputPath, "wb+");
+    if (output->stream != nullptr) setvbuf(output->stream, nullptr, _IONBF, 0);
+    status = ZorvRegisterAudioChannelCallback(*channel, AudioCallback,
+                                              output->stream != nullptr ? output : nullptr);
     if (status != 0) return status;
     status = ZorvStartAudioChannel(*channel);
     if (status != 0) return status;
@@ -72,28 +97,51 @@ ZORV_STATUS Acquire(ZORV_CHANNEL* channel, FILE** stream) {
     return 0;
 }
 
+// Says on the standard error stream what went wrong with the file, if
+// anything; false then.
+bool ReportOutput(int openError, const OutputFile& output) {
+    if (openError != 0) {
+        fprintf(stderr, "Could not open %s for writing (%s): nothing was recorded.\n", kOutputPath,
+                strerror(openError));
+        return false;
+    }
+    if (output.error != 0) {
+        fprintf(stderr, "Writing %s failed after %llu bytes (%s): the recording is incomplete.\n",
+                kOutputPath, output.bytesWritten, strerror(output.error));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main() {
     ZORV_CHANNEL channel = 0;
-    FILE* stream = nullptr;
-    const ZORV_STATUS status = Acquire(&channel, &stream);
+    OutputFile output = {nullptr, 0, 0};
+    int openError = 0;
+    const ZORV_STATUS status = Acquire(&channel, &output, &openError);
 
     if (channel != 0) {
         ZorvStopAudioChannel(channel);
         ZorvDeleteAudioChannel(channel);
         channel = 0;
     }
-    if (stream != nullptr) {
-        FILE* const closing = stream;
-        stream = nullptr;
-        fclose(closing);
+    if (output.stream != nullptr) {
+        FILE* const closing = output.stream;
+        output.stream = nullptr;
+        // A failed write may still have put part of its bytes into the file:
+        // the file's length says what it holds.
+        const long long length = output.error != 0 ? _filelengthi64(_fileno(closing)) : -1;
+        if (length >= 0) output.bytesWritten = static_cast<unsigned long long>(length);
+        if (fclose(closing) != 0 && output.error == 0) output.error = errno;
     }
     ZorvTerminate();
 
     if (status != 0) fprintf(stderr, "%s\n", ZORV_STATUS_DESCRIPTION(status));
+    const bool recorded = ReportOutput(openError, output);
     printf("\nPress Enter to Continue...\n");
     fflush(stdout);  // a piped stdout is fully buffered: show the prompt before waiting
     getchar();
-    return status;
+    if (status != 0) return status;
+    return recorded ? 0 : kOutputFailed;
 }

@@ -11,6 +11,7 @@
 
 BEGIN_MESSAGE_MAP(CZorvDialogBasedDlg, CDialog)
 ON_WM_SYSCOMMAND()
+ON_WM_DESTROY()
 ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 ON_BN_CLICKED(IDC_START_BUTTON, &CZorvDialogBasedDlg::OnStartClicked)
@@ -57,6 +58,7 @@ BOOL CZorvDialogBasedDlg::OnInitDialog() {
     SetIcon(m_hAppIcon, TRUE);
     SetIcon(m_hAppIcon, FALSE);
 
+    m_callbackWindow.Set(m_hWnd);
     OpenVideoSource();
     return TRUE;
 }
@@ -82,6 +84,11 @@ void CZorvDialogBasedDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
+}
+
+void CZorvDialogBasedDlg::OnDestroy() {
+    m_callbackWindow.Set(nullptr);
+    CDialog::OnDestroy();
 }
 
 void CZorvDialogBasedDlg::OnPaint() {
@@ -138,10 +145,8 @@ void CZorvDialogBasedDlg::OnSnapshotClicked() { SaveSnapshotAs(m_hFrameMutex, m_
 void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
     auto* dlg = static_cast<CZorvDialogBasedDlg*>(info->context);
     if (!dlg || !dlg->m_hFrameMutex) return;
-    // Only a window handle is touched from this thread, never a framework
+    // Only the window handle is touched from this thread, never a framework
     // object's state.
-    if (StoreSurfaceFromCallback(dlg->m_hFrameMutex, &dlg->m_latestSurface, &info->surface)) {
-        HWND window = dlg->m_hWnd;
-        if (window) ::InvalidateRect(window, nullptr, FALSE);
-    }
+    if (StoreSurfaceFromCallback(dlg->m_hFrameMutex, &dlg->m_latestSurface, &info->surface))
+        dlg->m_callbackWindow.Invalidate();
 }

@@ -3,10 +3,11 @@
 //
 // The capture library calls VideoCallback on its own thread; the callback
 // copies the surface into m_latestSurface under the frame mutex and
-// invalidates the dialog; OnPaint draws the stored surface into the picture
-// control on the user-interface thread.
+// invalidates the dialog through m_callbackWindow; OnPaint draws the stored
+// surface into the picture control on the user-interface thread.
 #pragma once
 
+#include "CallbackWindow.h"
 #include "resource.h"
 #include "zorv.h"
 
@@ -28,6 +29,7 @@ protected:
 
     // Message handlers
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnDestroy();
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnStartClicked();
@@ -49,6 +51,9 @@ private:
     // Null when the mutex could not be created: the dialog then runs without
     // a store (no frame is kept, painted or saved).
     HANDLE m_hFrameMutex;
+    // This dialog's window from OnInitDialog until OnDestroy: what
+    // VideoCallback invalidates.
+    CCallbackWindow m_callbackWindow;
 };
 
 // The library's video callback; the context is the dialog.

@@ -88,8 +88,7 @@ void ZORV_CALL CzorvDocumentViewDoc::VideoCallback(ZORV_VIDEO_CALLBACK_INFO* inf
     if (!pDoc) return;
     // No view window (not yet shown, or being destroyed at exit): the
     // surface is dropped before the mutex is taken.
-    HWND hView = pDoc->m_hViewWnd.load();
-    if (!hView) return;
+    if (!pDoc->m_viewWindow.Get()) return;
     if (StoreSurfaceFromCallback(pDoc->m_hFrameMutex, &pDoc->m_latestSurface, &info->surface))
-        InvalidateRect(hView, nullptr, FALSE);
+        pDoc->m_viewWindow.Invalidate();
 }

@@ -6,8 +6,7 @@
 // the store (under the frame mutex) and the view's window handle.
 #pragma once
 
-#include <atomic>
-
+#include "CallbackWindow.h"
 #include "zorv.h"
 
 class CzorvDocumentViewDoc : public CDocument {
@@ -31,7 +30,7 @@ public:
     // The window the callback invalidates after storing a surface.  The view
     // sets it once its window exists and clears it when the window is being
     // destroyed, so the callback never reaches for a window object.
-    void SetViewWindow(HWND hWnd) { m_hViewWnd.store(hWnd); }
+    void SetViewWindow(HWND hWnd) { m_viewWindow.Set(hWnd); }
 
     static void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info);
 
@@ -42,7 +41,7 @@ public:
 protected:
     void SetViewScrollSizes(const ZORV_RESOLUTION& resolution);
 
-    std::atomic<HWND> m_hViewWnd{nullptr};
+    CCallbackWindow m_viewWindow;
 
     afx_msg void OnAcquisitionStart();
     afx_msg void OnAcquisitionStop();

@@ -1,14 +1,18 @@
 // zorvH264Acquisition: records ten seconds of H.264 from the HD-SDI input of
 // board 0 into C:\test.h264, logging every surface the library delivers.
 //
-// The exit code is the status of the first library call that failed, or 0.
+// The exit code is the status of the first library call that failed, else
+// kOutputFailed when the file could not be opened or written, else 0.
 
 // stdio.h comes first, before any C++ library header: with
 // __USE_MINGW_ANSI_STDIO=0 (CMakeLists.txt) printf is then the Microsoft C
 // runtime's, which prints %p as 8 upper-case hex digits (0012FF40) and takes
 // 64 bits for %llu.  libstdc++'s headers switch mingw's own printf on for
 // every later declaration.
+#include <errno.h>
+#include <io.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <windows.h>
 
@@ -19,10 +23,27 @@ namespace {
 
 const char kOutputPath[] = "C:\\test.h264";
 const DWORD kAcquisitionMs = 10000;
+// The exit code of a run whose file could not be opened or written; no
+// library status has this value (sysexits.h calls it EX_IOERR).
+const int kOutputFailed = 74;
 
 }  // namespace
 
-// Runs on the library's thread; the context is the output stream or null.
+namespace {
+
+// Appends size bytes to the file.  After a write that fails or falls short
+// nothing more is written, so the file holds the stream up to that point.
+void WriteOutput(OutputFile* output, const void* data, int32_t size) {
+    if (output->error != 0) return;
+    errno = 0;
+    const size_t written = fwrite(data, 1, static_cast<size_t>(size), output->stream);
+    output->bytesWritten += written;
+    if (written != static_cast<size_t>(size)) output->error = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+// Runs on the library's thread; the context is the output file or null.
 // Each block goes out in one printf so that nothing can come between its lines.
 void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
     const ZORV_SURFACE& surface = info->surface;
@@ -38,10 +59,10 @@ void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
         static_cast<void*>(info->channel), surface.planes[0], surface.sizes[0], surface.width, surface.height,
         surface.pitches[0], static_cast<unsigned long long>(surface.timestamp),
         h264 ? "          format = H264\n" : "          format = Unknown\n");
-    FILE* stream = static_cast<FILE*>(info->context);
+    OutputFile* output = static_cast<OutputFile*>(info->context);
     // A negative size would turn into a huge count and read past the plane.
-    if (h264 && stream != nullptr && surface.planes[0] != nullptr && surface.sizes[0] > 0)
-        fwrite(surface.planes[0], 1, static_cast<size_t>(surface.sizes[0]), stream);
+    if (h264 && output != nullptr && surface.planes[0] != nullptr && surface.sizes[0] > 0)
+        WriteOutput(output, surface.planes[0], surface.sizes[0]);
     printf("\n");
 }
 
@@ -72,14 +93,18 @@ ZORV_STATUS OpenChannel(ZORV_CHANNEL* channel) {
 
 // Everything up to the end of the acquisition; the caller cleans up what
 // exists whatever this returns.
-ZORV_STATUS Acquire(ZORV_CHANNEL* channel, FILE** stream) {
+ZORV_STATUS Acquire(ZORV_CHANNEL* channel, OutputFile* output, int* openError) {
     ZORV_STATUS status = ZorvInitialize();
     if (status != 0) return status;
     status = OpenChannel(channel);
     if (status != 0) return status;
-    // A file that cannot be opened is no failure: the log goes on without it.
-    fopen_s(stream, kOutputPath, "wb+");
-    status = ZorvRegisterVideoChannelCallback(*channel, VideoCallback, *stream);
+    // A file that cannot be opened fails no library call: the log goes on
+    // without it, and main says so at the end.  Unbuffered, so that each
+    // write reaches the file at once and a failure shows at the write.
+    *openError = fopen_s(&output->stream, kOutputPath, "wb+");
+    if (output->stream != nullptr) setvbuf(output->stream, nullptr, _IONBF, 0);
+    status = ZorvRegisterVideoChannelCallback(*channel, VideoCallback,
+                                              output->stream != nullptr ? output : nullptr);
     if (status != 0) return status;
     status = ZorvStartVideoChannel(*channel);
     if (status != 0) return status;
@@ -87,28 +112,51 @@ ZORV_STATUS Acquire(ZORV_CHANNEL* channel, FILE** stream) {
     return 0;
 }
 
+// Says on the standard error stream what went wrong with the file, if
+// anything; false then.
+bool ReportOutput(int openError, const OutputFile& output) {
+    if (openError != 0) {
+        fprintf(stderr, "Could not open %s for writing (%s): nothing was recorded.\n", kOutputPath,
+                strerror(openError));
+        return false;
+    }
+    if (output.error != 0) {
+        fprintf(stderr, "Writing %s failed after %llu bytes (%s): the recording is incomplete.\n",
+                kOutputPath, output.bytesWritten, strerror(output.error));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main() {
     ZORV_CHANNEL channel = 0;
-    FILE* stream = nullptr;
-    const ZORV_STATUS status = Acquire(&channel, &stream);
+    OutputFile output = {nullptr, 0, 0};
+    int openError = 0;
+    const ZORV_STATUS status = Acquire(&channel, &output, &openError);
 
     if (channel != 0) {
         ZorvStopVideoChannel(channel);
         ZorvDeleteVideoChannel(channel);
         channel = 0;
     }
-    if (stream != nullptr) {
-        FILE* const closing = stream;
-        stream = nullptr;
-        fclose(closing);
+    if (output.stream != nullptr) {
+        FILE* const closing = output.stream;
+        output.stream = nullptr;
+        // A failed write may still have put part of its bytes into the file:
+        // the file's length says what it holds.
+        const long long length = output.error != 0 ? _filelengthi64(_fileno(closing)) : -1;
+        if (length >= 0) output.bytesWritten = static_cast<unsigned long long>(length);
+        if (fclose(closing) != 0 && output.error == 0) output.error = errno;
     }
     ZorvTerminate();
 
     if (status != 0) fprintf(stderr, "%s\n", ZORV_STATUS_DESCRIPTION(status));
+    const bool recorded = ReportOutput(openError, output);
     printf("\nPress Enter to Continue...\n");
     fflush(stdout);  // a piped stdout is fully buffered: show the prompt before waiting
     getchar();
-    return status;
+    if (status != 0) return status;
+    return recorded ? 0 : kOutputFailed;
 }

@@ -20,15 +20,12 @@ std::vector<std::string> SplitList(const std::string& text) {
     return items;
 }
 
-// Above every range a caller asks for: longer numbers stop growing here, so
-// no count of digits overflows.
-constexpr unsigned long long kTooLarge = 1ull << 40;
-
-// A run of digits in `base` (10 or 16); false when empty or any character
-// is not such a digit.
-bool ParseDigits(const std::string& digits, int base, long long* value) {
+// A run of digits in `base` (10 or 16) whose value is at most `hi`; false
+// when empty, when any character is not such a digit, or above `hi` (checked
+// before each step, so no number of digits overflows).
+bool ParseDigits(const std::string& digits, unsigned base, uint64_t hi, uint64_t* value) {
     if (digits.empty()) return false;
-    unsigned long long v = 0;
+    uint64_t v = 0;
     for (char c : digits) {
         unsigned d;
         if (c >= '0' && c <= '9')
@@ -39,28 +36,34 @@ bool ParseDigits(const std::string& digits, int base, long long* value) {
             d = unsigned(c - 'A' + 10);
         else
             return false;
-        v = v >= kTooLarge ? kTooLarge : v * unsigned(base) + d;
+        if (d > hi || v > (hi - d) / base) return false;
+        v = v * base + d;
     }
-    *value = (long long)v;
+    *value = v;
     return true;
 }
 
-// A whole-string integer in [lo, hi]: decimal digits (a leading zero is
-// still decimal: "010" is ten), "-" and decimal digits for a negative
-// number, or "0x" and hex digits.  No sign on hex, no "+", no "-0", no
-// blanks: anything else is malformed, never read as far as it goes.
+// The one grammar of every number in a setting, the whole text: decimal
+// digits (a leading zero is still decimal: "010" is ten) or "0x" and hex
+// digits.  No "+", no blanks: anything else is malformed, never read as far
+// as it goes.
+bool ParseUnsigned(const std::string& text, uint64_t hi, uint64_t* value) {
+    if (text.compare(0, 2, "0x") == 0) return ParseDigits(text.substr(2), 16, hi, value);
+    return ParseDigits(text, 10, hi, value);
+}
+
+// An integer in [lo, hi] (lo <= 0 <= hi, both 32-bit or less): an unsigned
+// number as above, or "-" and decimal digits for a negative one (no sign on
+// hex, no "-0").
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long* value) {
-    long long v = 0;
-    if (text.compare(0, 2, "0x") == 0) {
-        if (!ParseDigits(text.substr(2), 16, &v)) return false;
-    } else if (text.compare(0, 1, "-") == 0) {
-        if (!ParseDigits(text.substr(1), 10, &v) || v == 0) return false;
-        v = -v;
-    } else if (!ParseDigits(text, 10, &v)) {
-        return false;
+    uint64_t v = 0;
+    if (text.compare(0, 1, "-") == 0) {
+        if (lo >= 0 || !ParseDigits(text.substr(1), 10, uint64_t(-lo), &v) || v == 0) return false;
+        *value = -(long long)v;
+        return true;
     }
-    if (v < lo || v > hi) return false;
-    *value = v;
+    if (!ParseUnsigned(text, uint64_t(hi), &v) || (long long)v < lo) return false;
+    *value = (long long)v;
     return true;
 }
 
@@ -259,18 +262,19 @@ bool ParseFaults(const std::string& text, std::vector<FaultRule>* rules, std::st
 bool ParseTimestamp(const std::string& text, uint64_t* timestamp, std::string* error) {
     *timestamp = 0;
     if (text.empty()) return true;
-    uint64_t v = 0;
-    for (char c : text) {
-        const unsigned digit = unsigned(c - '0');
-        if (digit > 9 || v > (UINT64_MAX - digit) / 10) {
-            *error = "\"" + text + "\" is not a decimal number 0..18446744073709551615";
-            return false;
-        }
-        v = v * 10 + digit;
+    if (!ParseUnsigned(text, UINT64_MAX, timestamp)) {
+        *timestamp = 0;
+        *error = "\"" + text + "\" is not a number 0..18446744073709551615 (decimal or 0x-hex)";
+        return false;
     }
-    *timestamp = v;
     return true;
 }
+
+bool ParseNumber(const std::string& text, long long lo, long long hi, long long* value) {
+    return ParseInteger(text, lo, hi, value);
+}
+
+bool ParseFrameRate(const std::string& text, int* num, int* den) { return ParseFps(text, num, den); }
 
 bool IsInjectableOperation(const std::string& name) {
     for (const char* op : kInjectable)

@@ -48,6 +48,14 @@ bool ParseAudioFrameBytes(const std::string& text, int* bytes, std::string* erro
 bool ParseFaults(const std::string& text, std::vector<FaultRule>* rules, std::string* error);
 bool ParseTimestamp(const std::string& text, uint64_t* timestamp, std::string* error);
 
+// The number and frame-rate grammars of these settings, for the other
+// settings that take numbers (ZORV_SIM_FOOTAGE, ZORV_SIM_SOUND): a
+// whole-string integer in [lo, hi] (decimal, "-" and decimal, "0x" and hex),
+// and a rate such as "60" or "29.97" (positive, at most kMaxFps, at most
+// three decimals), reduced to *num / *den.
+bool ParseNumber(const std::string& text, long long lo, long long hi, long long* value);
+bool ParseFrameRate(const std::string& text, int* num, int* den);
+
 // The operations ZORV_SIM_FAIL may name (every exported one that returns a status).
 bool IsInjectableOperation(const std::string& name);
 

@@ -20,15 +20,32 @@ Channel::~Channel() {
     if (thread_.joinable()) thread_.detach();
 }
 
-ZORV_STATUS Channel::Start() {
-    if (OnOwnThread()) return ZORV_STATUS_WRONG_STATE;  // running; see WhileStopped
+ZORV_STATUS Channel::Start(const std::function<void(ZORV_STATUS)>& announce) {
+    if (OnOwnThread()) {  // running; see WhileStopped
+        announce(ZORV_STATUS_WRONG_STATE);
+        return ZORV_STATUS_WRONG_STATE;
+    }
     std::lock_guard<std::mutex> lock(control_);
+    const ZORV_STATUS status = Launch();
+    announce(status);
+    if (status == ZORV_STATUS_SUCCESS) {
+        {
+            std::lock_guard<std::mutex> wakeLock(wakeMutex_);
+            held_ = false;
+        }
+        wake_.notify_all();
+    }
+    return status;
+}
+
+ZORV_STATUS Channel::Launch() {
     if (running_) return ZORV_STATUS_WRONG_STATE;
     const ZORV_STATUS status = PrepareRun();
     if (status != ZORV_STATUS_SUCCESS) return status;
     {
         std::lock_guard<std::mutex> wakeLock(wakeMutex_);
         stopRequested_ = false;
+        held_ = true;
     }
     threadInLoop_ = true;
     try {
@@ -81,6 +98,10 @@ ZORV_STATUS Channel::SetCallback(void* function, void* context) {
 void Channel::Run() {
     using Clock = std::chrono::steady_clock;
     tDeliveringChannel = this;
+    {
+        std::unique_lock<std::mutex> lock(wakeMutex_);
+        wake_.wait(lock, [this] { return !held_ || stopRequested_; });
+    }
     Clock::time_point origin = Clock::now();
     for (uint64_t slot = 0;; ++slot) {
         const Clock::time_point due = origin + std::chrono::nanoseconds(DueNs(slot + 1));
@@ -90,8 +111,7 @@ void Channel::Run() {
         }
         const Clock::time_point now = Clock::now();
         if (now - due > kMaxLag) origin += now - due;
-        Deliver(position_++, function_, context_);
-        if (function_) delivered_.fetch_add(1);
+        if (Deliver(position_++, function_, context_) && function_) delivered_.fetch_add(1);
         {
             std::lock_guard<std::mutex> lock(wakeMutex_);
             if (stopRequested_) break;

@@ -18,7 +18,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "zorv.h"
@@ -39,7 +41,10 @@ public:
     uint64_t Delivered() const { return delivered_.load(); }
 
     // WRONG_STATE when running; else as PrepareRun, or OUT_OF_MEMORY.
-    ZORV_STATUS Start();
+    // `announce` gets the status before the channel's thread delivers
+    // anything, so what it writes (the call's trace line) comes before
+    // whatever the first callbacks write.
+    ZORV_STATUS Start(const std::function<void(ZORV_STATUS)>& announce);
     // SUCCESS also when not running; WRONG_STATE from the channel's own thread.
     ZORV_STATUS Stop();
     bool Running();
@@ -52,6 +57,9 @@ public:
     // the first start, and from the moment a thread has left its loop.
     bool ThreadEnded() const { return !threadInLoop_.load(); }
 
+    // What the delete line adds to its "delivered N" note ("" for none).
+    virtual std::string DeleteNote() const { return std::string(); }
+
     // Registration and parameter changes are refused while running (also
     // from the channel's own callback), so the thread reads them without locks.
     ZORV_STATUS SetCallback(void* function, void* context);
@@ -63,8 +71,9 @@ protected:
     // Nanoseconds from a run's start to the end of its first `slots` slots.
     virtual uint64_t DueNs(uint64_t slots) const = 0;
     // Produces slot `position` of the stream and calls `function` with it
-    // (if set).  Runs on the channel's thread.
-    virtual void Deliver(uint64_t position, void* function, void* context) = 0;
+    // (if set); false when the slot delivers nothing (footage that ended
+    // with end=stop).  Runs on the channel's thread.
+    virtual bool Deliver(uint64_t position, void* function, void* context) = 0;
 
     // Runs f while the channel is stopped, under the control lock.
     // From the channel's own callback the channel is running by definition;
@@ -79,6 +88,8 @@ protected:
     }
 
 private:
+    // Start under the control lock: a thread that waits while held_.
+    ZORV_STATUS Launch();
     void Run();
 
     const Kind kind_;
@@ -89,6 +100,7 @@ private:
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
+    bool held_ = false;  // a new thread waits until its start is announced
     void* function_ = nullptr;
     void* context_ = nullptr;
     uint64_t position_ = 0;

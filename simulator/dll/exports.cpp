@@ -116,11 +116,13 @@ public:
 
     // Writes the call's trace line and returns `status`.
     ZORV_STATUS Finish(ZORV_STATUS status, const std::string& output = std::string(),
-                       const std::string& note = std::string()) {
+                       const std::string& note = std::string(),
+                       const std::string& secondNote = std::string()) {
         std::string line = Format("%s(%s) = %d", op_, args_.c_str(), int(status));
         const std::string shown = creates_ && status != ZORV_STATUS_SUCCESS ? "0" : output;
         if (!shown.empty()) line += " -> " + shown;
         if (!note.empty()) line += " [" + note + "]";
+        if (!secondNote.empty()) line += " [" + secondNote + "]";
         if (injected_ != ZORV_STATUS_SUCCESS) line += " [injected]";
         lib_.trace().Line(line);
         return status;
@@ -152,12 +154,28 @@ bool IsStandard(int32_t standard) {
     }
 }
 
+// Footage on the input is its signal: its size, its rate (when it gives
+// one) and, for H.264 footage, the H.264 format.
+VideoSignal FootageSignal(VideoSignal signal, const LoadedFootage& loaded) {
+    const zorv::footage::VideoFootage& video = loaded.video;
+    signal.width = video.width;
+    signal.height = video.height;
+    if (video.fpsNum > 0) {
+        signal.fpsNum = video.fpsNum;
+        signal.fpsDen = video.fpsDen;
+    }
+    if (video.container == zorv::footage::Container::kH264) signal.format = ZORV_FORMAT_H264;
+    return signal;
+}
+
 // What a channel on `input` at `standard` delivers for the requested size and
 // format.  The board has no scaler: a size is either 0x0 (the signal's) or
 // exactly the signal's.
 ZORV_STATUS ResolveVideo(LibraryState& lib, int32_t input, int32_t standard, int32_t width, int32_t height,
                          int32_t format, VideoChannelConfig* config) {
-    const VideoSignal signal = SignalFor(input, standard, lib.VideoOverrides());
+    VideoSignal signal = SignalFor(input, standard, lib.VideoOverrides());
+    const std::shared_ptr<const LoadedFootage> footage = lib.FootageFor(input);
+    if (footage) signal = FootageSignal(signal, *footage);
     int32_t delivered = format;
     if (format == ZORV_FORMAT_ANY) {
         delivered = signal.format;
@@ -167,9 +185,13 @@ ZORV_STATUS ResolveVideo(LibraryState& lib, int32_t input, int32_t standard, int
     if (!((width == 0 && height == 0) || (width == signal.width && height == signal.height)))
         return ZORV_STATUS_INVALID_SIZE;
     if (delivered == ZORV_FORMAT_YV12 && signal.width % 2 != 0) return ZORV_STATUS_INVALID_SIZE;
-    if (delivered == ZORV_FORMAT_H264 && !H264Size(signal.width, signal.height))
+    const bool passthrough = footage && footage->video.container == zorv::footage::Container::kH264;
+    // The board has no H.264 decoder: H.264 footage comes only as H.264.
+    if (passthrough && delivered != ZORV_FORMAT_H264) return ZORV_STATUS_INVALID_FORMAT;
+    if (delivered == ZORV_FORMAT_H264 && !passthrough && !H264Size(signal.width, signal.height))
         return ZORV_STATUS_INVALID_SIZE;
     config->signal = signal;
+    config->footage = footage;
     config->format = delivered;
     config->firstTimestamp = lib.FirstTimestamp();
     return ZORV_STATUS_SUCCESS;
@@ -219,12 +241,12 @@ ZORV_STATUS RegisterCallback(const char* op, Channel::Kind kind, ZORV_CHANNEL ha
 ZORV_STATUS StartChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle) {
     Call call(op, ChannelName(handle));
     std::shared_ptr<Channel> channel;
-    ZORV_STATUS status = call.Enter(handle, kind, &channel);
-    if (status == ZORV_STATUS_SUCCESS) {
-        status = channel->Start();
-        if (status == ZORV_STATUS_WRONG_STATE) call.Misuse("channel already running");
-    }
-    return call.Finish(status);
+    const ZORV_STATUS status = call.Enter(handle, kind, &channel);
+    if (status != ZORV_STATUS_SUCCESS) return call.Finish(status);
+    return channel->Start([&call](ZORV_STATUS started) {
+        if (started == ZORV_STATUS_WRONG_STATE) call.Misuse("channel already running");
+        call.Finish(started);
+    });
 }
 
 ZORV_STATUS StopChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handle) {
@@ -254,9 +276,10 @@ ZORV_STATUS DeleteChannel(const char* op, Channel::Kind kind, ZORV_CHANNEL handl
     if (channel->Running()) call.Misuse("deleted while running; stopped first");
     channel->Stop();
     const uint64_t delivered = channel->Delivered();
+    const std::string note = channel->DeleteNote();
     channel.reset();
     return call.Finish(ZORV_STATUS_SUCCESS, std::string(),
-                       Format("delivered %llu", (unsigned long long)delivered));
+                       Format("delivered %llu", (unsigned long long)delivered), note);
 }
 
 // The last ZorvTerminate's clean-up, called without the life lock (a leaked
@@ -431,6 +454,21 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateAudioChannel(ZORV_BOARD board, int32_t 
     if (sampleFormat != 1) return call.Finish(ZORV_STATUS_INVALID_FORMAT);
     if (sampleRate < 8000 || sampleRate > 96000) return call.Finish(ZORV_STATUS_INVALID_PARAMETER);
     AudioChannelConfig config;
+    config.sound = call.lib().Sound();
+    if (config.sound && config.sound->sound.rate != sampleRate) {
+        // The board does not resample: the file must come at the channel's rate.
+        const std::string& path = config.sound->entry.path;
+        const zorv::footage::RawSound& raw = config.sound->entry.raw;
+        const std::string input =
+            raw.rate > 0 ? Format("-f s16le -ar %d -ac %d", raw.rate, raw.channels) : std::string();
+        SayNote("ZORV_SIM_SOUND",
+                Format("%s is %d Hz, the channel %d Hz; convert it with: %s", path.c_str(),
+                       config.sound->sound.rate, int(sampleRate),
+                       zorv::footage::FixCommand(path, "-ar " + std::to_string(sampleRate),
+                                                 "-" + std::to_string(sampleRate) + ".wav", input)
+                           .c_str()));
+        return call.Finish(ZORV_STATUS_INVALID_PARAMETER);
+    }
     config.sampleRate = sampleRate;
     config.frameBytes = call.lib().AudioFrameBytes();
     config.firstTimestamp = call.lib().FirstTimestamp();

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "win32_file.h"
+
 namespace zorv::sim {
 namespace {
 
@@ -39,6 +41,18 @@ std::string ReadEnvironment(const char* name) {
     return value;
 }
 
+// The same for a setting that holds file names, as UTF-8 of the wide
+// environment: the name as the program sees it, whatever the code page.
+std::string ReadEnvironmentUtf8(const char* name) {
+    const std::wstring wide(name, name + std::char_traits<char>::length(name));
+    DWORD n = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (n == 0) return std::string();
+    std::wstring value(n, L'\0');
+    n = GetEnvironmentVariableW(wide.c_str(), &value[0], n);
+    value.resize(n);
+    return footage::Utf8FromWide(value);
+}
+
 void Complain(const char* name, const std::string& text, const std::string& error) {
     std::fprintf(stderr, "zorv: %s=\"%s\" ignored: %s; using the default\n", name, text.c_str(),
                  error.c_str());
@@ -46,6 +60,11 @@ void Complain(const char* name, const std::string& text, const std::string& erro
 }
 
 }  // namespace
+
+void SayNote(const char* name, const std::string& text) {
+    std::fprintf(stderr, "zorv: %s: %s\n", name, text.c_str());
+    std::fflush(stderr);
+}
 
 ZORV_CHANNEL ChannelHandle(Channel::Kind kind, uint32_t serial) {
     return reinterpret_cast<ZORV_CHANNEL>(Encode(KindCode(kind), serial));
@@ -71,7 +90,9 @@ void LibraryState::ReloadSettings() {
 void LibraryState::LoadSettings(bool force) {
     settingsLoaded_ = true;
     auto changed = [&](const char* name, std::string* text) {
-        *text = ReadEnvironment(name);
+        *text = std::string(name) == "ZORV_SIM_FOOTAGE" || std::string(name) == "ZORV_SIM_SOUND"
+                    ? ReadEnvironmentUtf8(name)
+                    : ReadEnvironment(name);
         auto it = raw_.find(name);
         if (!force && it != raw_.end() && it->second == *text) return false;
         raw_[name] = *text;
@@ -86,12 +107,74 @@ void LibraryState::LoadSettings(bool force) {
         Complain("ZORV_SIM_AUDIO", text, error);
     if (changed("ZORV_SIM_TIMESTAMP", &text) && !ParseTimestamp(text, &firstTimestamp_, &error))
         Complain("ZORV_SIM_TIMESTAMP", text, error);
+    if (changed("ZORV_SIM_FOOTAGE", &text)) LoadFootage(text);
+    if (changed("ZORV_SIM_SOUND", &text)) LoadSound(text);
     if (changed("ZORV_SIM_FAIL", &text)) {
         callCounts_.clear();
         if (!ParseFaults(text, &faults_, &error)) Complain("ZORV_SIM_FAIL", text, error);
     }
     if (changed("ZORV_SIM_TRACE", &text) && !trace_.Open(text))
         Complain("ZORV_SIM_TRACE", text, "the file cannot be opened for appending");
+}
+
+// Parses ZORV_SIM_FOOTAGE and reads every file it names through once; any
+// problem leaves every input with the pattern.
+void LibraryState::LoadFootage(const std::string& text) {
+    const char* name = "ZORV_SIM_FOOTAGE";
+    footage_.clear();
+    std::vector<footage::FootageEntry> entries;
+    std::string error;
+    if (!footage::ParseFootage(text, &entries, &error)) {
+        Complain(name, text, error);
+        return;
+    }
+    std::vector<std::shared_ptr<const LoadedFootage>> loaded;
+    std::vector<std::string> notes;
+    for (const footage::FootageEntry& entry : entries) {
+        auto item = std::make_shared<LoadedFootage>();
+        item->entry = entry;
+        std::unique_ptr<footage::Win32File> file = footage::Win32File::Open(entry.path, &error);
+        if (!file || !footage::ReadFootage(*file, entry, &item->video, &error)) {
+            Complain(name, text, entry.path + ": " + error);
+            return;
+        }
+        for (const std::string& note : item->video.notes) notes.push_back(entry.path + ": " + note);
+        loaded.push_back(item);
+    }
+    for (const std::string& note : notes) SayNote(name, note);
+    footage_ = loaded;
+}
+
+void LibraryState::LoadSound(const std::string& text) {
+    const char* name = "ZORV_SIM_SOUND";
+    sound_.reset();
+    auto item = std::make_shared<LoadedSound>();
+    std::string error;
+    if (!footage::ParseSound(text, &item->entry, &error)) {
+        Complain(name, text, error);
+        return;
+    }
+    if (item->entry.path.empty()) return;
+    std::unique_ptr<footage::Win32File> file = footage::Win32File::Open(item->entry.path, &error);
+    if (!file || !footage::ReadSound(*file, item->entry, &item->sound, &error)) {
+        Complain(name, text, item->entry.path + ": " + error);
+        return;
+    }
+    for (const std::string& note : item->sound.notes) SayNote(name, item->entry.path + ": " + note);
+    sound_ = item;
+}
+
+std::shared_ptr<const LoadedSound> LibraryState::Sound() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sound_;
+}
+
+std::shared_ptr<const LoadedFootage> LibraryState::FootageFor(int input) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::shared_ptr<const LoadedFootage> found;
+    for (const auto& item : footage_)
+        if (item->entry.input == -1 || item->entry.input == input) found = item;
+    return found;
 }
 
 bool LibraryState::Inject(const char* operation, ZORV_STATUS* status) {

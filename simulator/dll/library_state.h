@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "channel.h"
+#include "footage_feed.h"
+#include "sound_feed.h"
 #include "settings.h"
 #include "trace.h"
 
@@ -82,10 +84,16 @@ public:
     std::vector<VideoOverride> VideoOverrides();
     int AudioFrameBytes();
     uint64_t FirstTimestamp();
+    // The footage that input `input` plays, or null (the test pattern).
+    std::shared_ptr<const LoadedFootage> FootageFor(int input);
+    // The sound of the audio channels, or null (the tone).
+    std::shared_ptr<const LoadedSound> Sound();
 
 private:
     LibraryState() = default;
     void LoadSettings(bool force);
+    void LoadFootage(const std::string& text);
+    void LoadSound(const std::string& text);
 
     std::mutex mutex_;             // everything below
     std::vector<bool> openPairs_;  // innermost last; true: the initialise succeeded
@@ -95,6 +103,8 @@ private:
     std::vector<VideoOverride> video_;
     int audioFrameBytes_ = kDefaultAudioFrameBytes;
     uint64_t firstTimestamp_ = 0;
+    std::vector<std::shared_ptr<const LoadedFootage>> footage_;
+    std::shared_ptr<const LoadedSound> sound_;
     std::vector<FaultRule> faults_;
     std::map<std::string, uint32_t> callCounts_;
 
@@ -112,5 +122,8 @@ private:
 };
 
 ZORV_CHANNEL ChannelHandle(Channel::Kind kind, uint32_t serial);
+
+// One line on stderr about a setting that stays in force: "zorv: NAME: text".
+void SayNote(const char* name, const std::string& text);
 
 }  // namespace zorv::sim

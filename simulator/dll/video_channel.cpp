@@ -32,7 +32,17 @@ bool H264Size(int width, int height) {
 }
 
 VideoChannel::VideoChannel(uint32_t serial, const VideoChannelConfig& config)
-    : Channel(Kind::kVideo, serial), config_(config), compression_(DefaultCompressionParameters()) {}
+    : Channel(Kind::kVideo, serial), config_(config), compression_(DefaultCompressionParameters()) {
+    if (config_.footage) feed_.reset(new FootageFeed(config_.footage, serial));
+}
+
+std::string VideoChannel::DeleteNote() const {
+    return feed_ ? "loops " + std::to_string(feed_->Loops()) : "";
+}
+
+bool VideoChannel::PassesH264Through() const {
+    return feed_ && config_.footage->video.container == footage::Container::kH264;
+}
 
 VideoChannel::~VideoChannel() { Stop(); }
 
@@ -47,7 +57,9 @@ ZORV_STATUS VideoChannel::SetCompression(const ZORV_COMPRESSION_PARAMETERS& p) {
 ZORV_STATUS VideoChannel::PrepareRun() {
     const int w = config_.signal.width, h = config_.signal.height;
     try {
-        if (config_.format == ZORV_FORMAT_H264) {
+        if (PassesH264Through()) {
+            layout_ = PlaneLayout();  // the access units come from the file
+        } else if (config_.format == ZORV_FORMAT_H264) {
             // Planar 4:2:0 input of the encoder, lines unpadded.
             layout_ = PlaneLayout();
             layout_.pitches[0] = w;
@@ -70,6 +82,10 @@ ZORV_STATUS VideoChannel::PrepareRun() {
         planesHoldAFrame_ = false;
     } catch (const std::bad_alloc&) {
         return ZORV_STATUS_OUT_OF_MEMORY;
+    }
+    if (feed_) {
+        feed_->Forget();
+        feed_->BeginRun();
     }
     return ZORV_STATUS_SUCCESS;
 }
@@ -101,8 +117,13 @@ void VideoChannel::FillRaw(uint32_t frame, ZORV_SURFACE* surface) {
     } else {
         FillPattern(frame, planes_[0].data(), layout_.pitches[0], nullptr, nullptr, 0);
     }
+    DescribePlanes(surface);
+}
+
+void VideoChannel::DescribePlanes(ZORV_SURFACE* surface) const {
     for (int i = 0; i < 3; ++i) {
-        surface->planes[i] = layout_.sizes[i] > 0 || i == 0 ? planes_[i].data() : nullptr;
+        surface->planes[i] =
+            layout_.sizes[i] > 0 || i == 0 ? const_cast<uint8_t*>(planes_[i].data()) : nullptr;
         surface->sizes[i] = layout_.sizes[i];
         surface->pitches[i] = layout_.pitches[i];
     }
@@ -112,8 +133,9 @@ void VideoChannel::EncodeH264(uint32_t frame, ZORV_SURFACE* surface) {
     const int w = config_.signal.width, h = config_.signal.height;
     accessUnit_.clear();
     if (w > 0 && h > 0) {
-        FillPattern(frame, planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
-                    layout_.pitches[1]);
+        if (!feed_)
+            FillPattern(frame, planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
+                        layout_.pitches[1]);
         encoder_->Encode(planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
                          layout_.pitches[1], &accessUnit_);
     }
@@ -121,17 +143,49 @@ void VideoChannel::EncodeH264(uint32_t frame, ZORV_SURFACE* surface) {
     surface->sizes[0] = int32_t(accessUnit_.size());
 }
 
-void VideoChannel::Deliver(uint64_t position, void* function, void* context) {
+FeedResult VideoChannel::FillFootage(uint32_t frame, ZORV_SURFACE* surface) {
+    FeedResult result;
+    if (PassesH264Through()) {
+        result = feed_->NextAccessUnit(&accessUnit_);
+        surface->planes[0] = accessUnit_.empty() ? planes_[0].data() : accessUnit_.data();
+        surface->sizes[0] = int32_t(accessUnit_.size());
+    } else if (config_.format == ZORV_FORMAT_H264) {
+        result = feed_->FillPicture(frame, planes_[0].data(), layout_.pitches[0], planes_[1].data(),
+                                    planes_[2].data(), layout_.pitches[1]);
+        if (result == FeedResult::kPicture) EncodeH264(frame, surface);
+    } else {
+        uint8_t* y = planes_[0].data();
+        // YV12: plane 1 is V, plane 2 is U.
+        result = config_.format == ZORV_FORMAT_YV12
+                     ? feed_->FillPicture(frame, y, layout_.pitches[0], planes_[2].data(), planes_[1].data(),
+                                          layout_.pitches[1])
+                     : feed_->FillPicture(frame, y, 0, nullptr, nullptr, 0);
+        if (result == FeedResult::kPicture) DescribePlanes(surface);
+    }
+    if (result == FeedResult::kNoSignal) {
+        // What a channel without a signal delivers: a 0x0 surface whose plane 0 is a valid byte.
+        std::memset(surface, 0, sizeof *surface);
+        surface->planes[0] = planes_[0].data();
+    }
+    return result;
+}
+
+bool VideoChannel::Deliver(uint64_t position, void* function, void* context) {
     ZORV_VIDEO_CALLBACK_INFO info;
     std::memset(&info, 0, sizeof info);
     ZORV_SURFACE* surface = &info.surface;
-    if (config_.format == ZORV_FORMAT_H264) {
+    FeedResult footage = FeedResult::kPicture;
+    if (feed_) {
+        footage = FillFootage(uint32_t(position), surface);
+        if (footage == FeedResult::kNothing) return false;
+    } else if (config_.format == ZORV_FORMAT_H264) {
         EncodeH264(uint32_t(position), surface);
     } else {
         FillRaw(uint32_t(position), surface);
     }
-    surface->width = config_.signal.width;
-    surface->height = config_.signal.height;
+    const bool signal = footage != FeedResult::kNoSignal;
+    surface->width = signal ? config_.signal.width : 0;
+    surface->height = signal ? config_.signal.height : 0;
     surface->format = config_.format;
     surface->timestamp =
         config_.firstTimestamp +
@@ -139,6 +193,7 @@ void VideoChannel::Deliver(uint64_t position, void* function, void* context) {
     info.context = context;
     info.channel = config_.handle;
     if (function) reinterpret_cast<ZORV_VIDEO_CALLBACK>(function)(&info);
+    return true;
 }
 
 }  // namespace zorv::sim

@@ -11,6 +11,9 @@
 //     picture preceded by SPS and PPS.
 //   0x0 signals give surfaces whose sizes and pitches are all 0 (plane 0
 //     still points at a valid byte, so a careless reader does not crash).
+// With footage (footage_feed.h) the planes hold its frames instead, and
+// H.264 footage passes through as the access units; when the footage has
+// ended with end=nosignal the surfaces are those of a 0x0 signal.
 // Timestamps: the first timestamp plus n frame durations, in 100 ns units,
 // wrapping modulo 2^64.
 #pragma once
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "channel.h"
+#include "footage_feed.h"
 #include "settings.h"
 #include "surface_layout.h"
 
@@ -33,6 +37,9 @@ struct VideoChannelConfig {
     int32_t format = 0;  // delivered format code (never ZORV_FORMAT_ANY)
     uint64_t firstTimestamp = 0;
     ZORV_CHANNEL handle = 0;  // what the callback record carries
+    // The footage the input plays (its size and rate are the signal's), or
+    // null for the test pattern.
+    std::shared_ptr<const LoadedFootage> footage;
 };
 
 // The defaults of a channel whose parameters are never set: CBR, Main
@@ -52,18 +59,24 @@ public:
     const VideoChannelConfig& config() const { return config_; }
     // INVALID_FORMAT on a channel that is not H.264, WRONG_STATE while running.
     ZORV_STATUS SetCompression(const ZORV_COMPRESSION_PARAMETERS& p);
+    std::string DeleteNote() const override;
 
 protected:
     ZORV_STATUS PrepareRun() override;
     uint64_t DueNs(uint64_t slots) const override;
-    void Deliver(uint64_t position, void* function, void* context) override;
+    bool Deliver(uint64_t position, void* function, void* context) override;
 
 private:
     // Writes frame `frame` of the pattern into the planes: whole after a
     // (re)allocation, else only the rows that differ between frames.
     void FillPattern(uint32_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch);
     void FillRaw(uint32_t frame, ZORV_SURFACE* surface);
+    // The raw planes' pointers, sizes and pitches into the record.
+    void DescribePlanes(ZORV_SURFACE* surface) const;
     void EncodeH264(uint32_t frame, ZORV_SURFACE* surface);
+    // Footage: the surface of channel frame `frame`; kNothing delivers none.
+    FeedResult FillFootage(uint32_t frame, ZORV_SURFACE* surface);
+    bool PassesH264Through() const;
 
     VideoChannelConfig config_;
     ZORV_COMPRESSION_PARAMETERS compression_;
@@ -72,6 +85,7 @@ private:
     std::vector<uint8_t> accessUnit_;
     std::unique_ptr<h264::Encoder> encoder_;
     bool planesHoldAFrame_ = false;
+    std::unique_ptr<FootageFeed> feed_;  // null: the test pattern
 };
 
 }  // namespace zorv::sim

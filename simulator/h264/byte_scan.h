@@ -1,7 +1,7 @@
 // byte_scan.h - 64-bit word helpers of the encoder's scans.  The search for
 // zero bytes (emulation prevention) is written here instead of calling
-// memchr: in the Windows build (msvcrt under Wine) it makes an IDR picture
-// about a quarter faster; natively it is on a par with glibc.
+// memchr: in the Windows build msvcrt's memchr (under Wine) is the slower
+// of the two on the encoder's rows; natively the two are on a par.
 #pragma once
 
 #include <cstddef>

@@ -21,7 +21,7 @@ import zorvtest
 
 DRIVER = os.path.join(zorvtest.BIN, "uidriver.exe")
 
-Info = collections.namedtuple("Info", "text cls id style exstyle enabled visible iconic pid")
+Info = collections.namedtuple("Info", "text cls id style exstyle enabled visible iconic pid unicode")
 MessageBox = collections.namedtuple("MessageBox", "hwnd text buttons")
 Client = collections.namedtuple("Client", "width height x y")
 
@@ -119,7 +119,7 @@ class Driver:
     def info(self, hwnd):
         f = self.call("info", hwnd)
         return Info(f[0], f[1], int(f[2]), int(f[3], 16), int(f[4], 16), f[5] == "1", f[6] == "1",
-                    f[7] == "1", int(f[8]))
+                    f[7] == "1", int(f[8]), f[9] == "1")
 
     def rect(self, hwnd):
         """(left, top, right, bottom) of the window rectangle in screen pixels."""

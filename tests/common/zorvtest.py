@@ -5,7 +5,7 @@
   Result                             stdout/stderr (text, CRLF folded), exit code as Wine
                                      passes it (exit_code_seen), the parsed trace
   Running.wait_for_stdout            wait for a text in the output of a running program
-  TraceFile / parse_trace / TraceCall the ZORV_SIM_TRACE lines
+  TraceFile / parse_trace / TraceCall the ZORV_SIM_TRACE lines (Trace.footage: the FOOTAGE: ones)
   pattern_pixels, pattern_yuv        the board's test pattern (mirror of test_pattern.cpp)
   yuyv_plane, yv12_planes            the surfaces the board delivers, byte for byte
   read_frame_number                  the frame number in the top or bottom band
@@ -22,6 +22,8 @@ settings given; WINEDEBUG=-all keeps Wine's diagnostics out of standard error.
 
 import os
 import re
+import resource
+import signal
 import subprocess
 import tempfile
 import threading
@@ -90,12 +92,18 @@ class TraceCall:
         return "TraceCall(%r)" % self.line
 
 
-def parse_trace(lines):
-    """Returns (calls, misuse, leaks, unparsed): TraceCall list, MISUSE/LEAK texts, odd lines."""
+def parse_trace(lines, footage=None):
+    """Returns (calls, misuse, leaks, unparsed): TraceCall list, MISUSE/LEAK texts, odd lines.
+    FOOTAGE: lines (a channel's footage starting and ending) go to the list `footage` when
+    given, without their prefix."""
     calls, misuse, leaks, unparsed = [], [], [], []
     for line in lines:
         line = line.rstrip("\r\n")
         if not line:
+            continue
+        if line.startswith("FOOTAGE: "):
+            if footage is not None:
+                footage.append(line[9:])
             continue
         if line.startswith("MISUSE: "):
             misuse.append(line[8:])
@@ -119,7 +127,8 @@ class Trace:
 
     def __init__(self, text):
         self.text = text
-        self.calls, self.misuse, self.leaks, self.unparsed = parse_trace(text.splitlines())
+        self.footage = []  # the FOOTAGE: lines' texts
+        self.calls, self.misuse, self.leaks, self.unparsed = parse_trace(text.splitlines(), self.footage)
 
     def ops(self):
         return [c.op for c in self.calls]
@@ -207,13 +216,25 @@ def program_env(settings=None):
     return env
 
 
+def _limit_file_size(limit):
+    """For Popen's preexec_fn: no file of the program grows beyond limit bytes (a write that
+    would fails with EFBIG instead of raising SIGXFSZ); None for no limit."""
+    if limit is None:
+        return None
+
+    def apply():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    return apply
+
+
 class Running:
     """A program started by start(): its output is collected as it comes, so a test can
     wait for a text (wait_for_stdout) before it feeds the standard input (wait).  trace is
     True (a trace file of its own, removed at the end), a TraceFile of the caller's, or
     False."""
 
-    def __init__(self, program, settings, stdin, args, trace, bin=None):
+    def __init__(self, program, settings, stdin, args, trace, bin=None, file_limit=None):
         self.program = program
         self.own_trace = trace is True
         self.trace_file = TraceFile() if trace is True else (trace or None)
@@ -223,7 +244,7 @@ class Running:
         self.stdin = stdin.encode("latin-1") if isinstance(stdin, str) else stdin
         self.proc = subprocess.Popen(WINE.split() + [program_path(program, bin)] + list(args),
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     env=program_env(settings))
+                                     env=program_env(settings), preexec_fn=_limit_file_size(file_limit))
         self._out, self._err = bytearray(), bytearray()
         self._readers = [threading.Thread(target=self._read, args=(self.proc.stdout, self._out), daemon=True),
                          threading.Thread(target=self._read, args=(self.proc.stderr, self._err), daemon=True)]
@@ -293,10 +314,11 @@ def start(program, settings=None, stdin="\n", args=(), trace=True, bin=None):
     return Running(program, settings, stdin, args, trace, bin)
 
 
-def run(program, settings=None, stdin="\n", args=(), trace=True, timeout=120):
+def run(program, settings=None, stdin="\n", args=(), trace=True, timeout=120, file_limit=None):
     """Runs PROGRAM.exe under Wine with the ZORV_SIM_* settings (keys with or without the
-    prefix), feeds stdin and returns the Result (with its parsed trace unless trace=False)."""
-    return start(program, settings, stdin, args, trace).wait(timeout)
+    prefix), feeds stdin and returns the Result (with its parsed trace unless trace=False).
+    file_limit: no file the program writes grows beyond that many bytes."""
+    return Running(program, settings, stdin, args, trace, file_limit=file_limit).wait(timeout)
 
 
 # ---- The test pattern (mirror of simulator/pattern/test_pattern.cpp) ---------------------

@@ -109,6 +109,11 @@ def test_main_dialog_has_its_own_taskbar_button(run):
     assert run.driver.info(run.main).exstyle & 0x40000, "WS_EX_APPWINDOW"
 
 
+def test_main_dialog_is_of_the_build_s_character_set(run, viewer_unicode):
+    assert run.driver.info(run.main).unicode == viewer_unicode, \
+        "the main dialog is %s Unicode window" % ("not a" if viewer_unicode else "a")
+
+
 def test_snapshot_before_the_first_frame_writes_nothing(run):
     run.viewer.save_snapshot(run.main, run.early)
     run.driver.press(run.main, START)

@@ -65,6 +65,12 @@ def test_caption_and_status_bar(viewer):
         "pane widths %r: indicators as wide as their text, the message pane the rest" % widths
 
 
+def test_frame_and_view_are_of_the_build_s_character_set(viewer, viewer_unicode):
+    for name, hwnd in (("frame", viewer.frame), ("view", viewer.view)):
+        assert viewer.driver.info(hwnd).unicode == viewer_unicode, \
+            "the %s is %s Unicode window" % (name, "not a" if viewer_unicode else "a")
+
+
 @pytest.mark.parametrize("key, pane, text", LOCKS)
 def test_lock_key_shows_in_its_pane(viewer, key, pane, text):
     before = viewer.pane_text(pane)

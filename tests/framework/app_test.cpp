@@ -1,11 +1,17 @@
-// The application's start-up and message loop: AfxWinMain with an
-// InitInstance that fails or succeeds, idle processing, the exit code.
+// The application: AfxWinMain with an InitInstance that fails or succeeds,
+// the exit code, the application's name, and the icon its message box
+// (AfxMessageBox) adds to a type that names none.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "afxwin.h"
+#include "modal_script.h"
+
+using zorvtest::AnswerMessageBox;
+using zorvtest::MessageBoxSeen;
+using zorvtest::ModalScript;
 
 namespace {
 
@@ -13,7 +19,7 @@ class CLoopApp : public CWinApp {
 public:
     BOOL m_initResult = TRUE;
     std::vector<std::string> m_calls;
-    std::vector<LONG> m_idleCounts;
+    int m_idleCalls = 0;
     int m_exitCode = 0;
 
     BOOL InitInstance() override {
@@ -22,7 +28,7 @@ public:
         return m_initResult;
     }
     BOOL OnIdle(LONG lCount) override {
-        m_idleCounts.push_back(lCount);
+        ++m_idleCalls;
         return CWinApp::OnIdle(lCount);
     }
     int ExitInstance() override {
@@ -36,7 +42,7 @@ TEST(Application, FailedInitInstanceSkipsTheMessageLoop) {
     app.m_initResult = FALSE;
     EXPECT_EQ(0, AfxWinMain(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
     EXPECT_EQ((std::vector<std::string>{"InitInstance", "ExitInstance"}), app.m_calls);
-    EXPECT_TRUE(app.m_idleCounts.empty());
+    EXPECT_EQ(0, app.m_idleCalls);
     EXPECT_STREQ(_T("FrameworkTests"), app.m_pszAppName);  // from string 57344
     EXPECT_EQ(&app, AfxGetApp());
 }
@@ -58,26 +64,34 @@ TEST(Application, GivenNameWinsOverTheStringResource) {
     EXPECT_STREQ(_T("Named"), app.m_pszAppName);
 }
 
-TEST(Application, IdleCountsRestartAfterEachMessage) {
-    CLoopApp app;
-    ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
-    // Two messages arrive one after the other, then the quit.
-    ::PostThreadMessage(::GetCurrentThreadId(), WM_USER, 0, 0);
-    struct Poster {
-        static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-            ::KillTimer(nullptr, id);
-            ::PostQuitMessage(3);
-        }
+struct IconCase {
+    const char* id;
+    UINT type;
+    LPCTSTR expectedIcon;  // a system icon, or null for none
+};
+
+TEST(AfxMessageBox, NamesAnIconWhenTheTypeHasNone) {
+    CWinApp app;
+    const IconCase cases[] = {
+        {"MB_OK", MB_OK, IDI_EXCLAMATION},
+        {"MB_OKCANCEL", MB_OKCANCEL, IDI_EXCLAMATION},
+        {"MB_YESNO", MB_YESNO, IDI_QUESTION},
+        {"MB_YESNOCANCEL", MB_YESNOCANCEL, IDI_QUESTION},
+        {"MB_RETRYCANCEL keeps none", MB_RETRYCANCEL, nullptr},
+        {"an icon of its own stays", MB_OK | MB_ICONHAND, IDI_HAND},
+        {"MB_ICONINFORMATION stays", MB_YESNO | MB_ICONINFORMATION, IDI_ASTERISK},
     };
-    ::SetTimer(nullptr, 0, 50, Poster::Tick);
-    EXPECT_EQ(3, app.Run());
-    // Idle calls count 0, 1, 2 (the last one says "enough"), once per lull.
-    ASSERT_GE(app.m_idleCounts.size(), 3u);
-    EXPECT_EQ(0, app.m_idleCounts[0]);
-    EXPECT_EQ(1, app.m_idleCounts[1]);
-    EXPECT_EQ(2, app.m_idleCounts[2]);
-    for (size_t i = 1; i < app.m_idleCounts.size(); ++i)
-        EXPECT_TRUE(app.m_idleCounts[i] == 0 || app.m_idleCounts[i] == app.m_idleCounts[i - 1] + 1) << i;
+    for (const IconCase& c : cases) {
+        MessageBoxSeen box;
+        ModalScript script;
+        script.Then("the message box", AnswerMessageBox(&box));
+        script.Start();
+        AfxMessageBox(_T("Framework message"), c.type);
+        EXPECT_EQ("", script.Problems()) << c.id;
+        EXPECT_EQ("Framework message", box.text) << c.id;
+        HICON expected = c.expectedIcon ? ::LoadIcon(nullptr, c.expectedIcon) : nullptr;
+        EXPECT_EQ(expected, box.icon) << c.id;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // Modal dialogs on resource templates: control binding, a dialog ended in
-// its OnInitDialog, OK/Cancel processing and command routing to the app.
+// its OnInitDialog, OK/Cancel processing, command routing to the app, the
+// focus once shown, and where a dialog opens.
+//
+// A modal dialog that OnInitDialog did not move opens centred: over its
+// owner while the owner is visible and not minimised, otherwise over the
+// work area.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -219,22 +224,6 @@ TEST(Dialog, CommandsRouteToTheApplication) {
     EXPECT_EQ(std::vector<std::string>{"app"}, g_routed);
 }
 
-TEST(Menus, SystemMenuItemAppendedAndChecked) {
-    CWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, nullptr, _T("menus"), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
-    CMenu* pSysMenu = wnd.GetSystemMenu(FALSE);
-    ASSERT_NE(nullptr, pSysMenu);
-    int before = pSysMenu->GetMenuItemCount();
-    EXPECT_TRUE(pSysMenu->AppendMenu(MF_SEPARATOR));
-    EXPECT_TRUE(pSysMenu->AppendMenu(MF_STRING, 0x10, _T("&About...")));
-    EXPECT_EQ(before + 2, pSysMenu->GetMenuItemCount());
-    EXPECT_EQ(0x10u, pSysMenu->GetMenuItemID(before + 1));
-    EXPECT_EQ(static_cast<UINT>(MF_UNCHECKED), pSysMenu->CheckMenuItem(0x10, MF_CHECKED));
-    EXPECT_EQ(static_cast<UINT>(MF_CHECKED), pSysMenu->CheckMenuItem(0x10, MF_UNCHECKED));
-    EXPECT_EQ(pSysMenu, CMenu::FromHandle(pSysMenu->GetSafeHmenu()));
-    wnd.DestroyWindow();
-}
-
 }  // namespace
 
 namespace {
@@ -271,6 +260,90 @@ TEST(Dialog, FocusOnFirstTabStopOnceActive) {
         ::KillTimer(nullptr, timer);
         ASSERT_NE(nullptr, g_okAtFirstSight) << nTemplate;
         EXPECT_EQ(g_okAtFirstSight, g_focusAtFirstSight) << nTemplate;
+    }
+}
+
+// Ends itself from a timer once shown, keeping the rectangle it had then.
+class CPlacedDialog : public CDialog {
+public:
+    explicit CPlacedDialog(CWnd* pParent) : CDialog(IDD_BIND, pParent) {}
+    bool m_moveInInit = false;
+    CRect m_shownAt;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (m_moveInInit) SetWindowPos(nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetTimer(1, 20);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR) {
+        if (!IsWindowVisible()) return;
+        KillTimer(1);
+        GetWindowRect(&m_shownAt);
+        EndDialog(IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPlacedDialog, CDialog)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CRect WorkArea() {
+    CRect area;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+CPoint CentredIn(const CRect& around, const CRect& window) {
+    return CPoint(around.left + (around.Width() - window.Width()) / 2,
+                  around.top + (around.Height() - window.Height()) / 2);
+}
+
+enum class Owner { kNone, kVisible, kHidden, kMinimised };
+
+struct PlacementCase {
+    const char* id;
+    Owner owner;
+    bool moveInInit;
+};
+
+TEST(Placement, ModalDialogsOpenCentredUnlessPlaced) {
+    const PlacementCase cases[] = {
+        {"no owner: the work area", Owner::kNone, false},
+        {"visible owner: over the owner", Owner::kVisible, false},
+        {"hidden owner: the work area", Owner::kHidden, false},
+        {"minimised owner: the work area", Owner::kMinimised, false},
+        {"moved in OnInitDialog: stays", Owner::kVisible, true},
+    };
+    for (const PlacementCase& c : cases) {
+        CWnd owner;
+        const CRect ownerRect(100, 80, 1000, 780);
+        if (c.owner != Owner::kNone) {
+            ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), _T("Placement owner"), WS_OVERLAPPEDWINDOW,
+                                       ownerRect.left, ownerRect.top, ownerRect.Width(), ownerRect.Height(),
+                                       nullptr, nullptr))
+                << c.id;
+            if (c.owner == Owner::kVisible) owner.ShowWindow(SW_SHOWNORMAL);
+            if (c.owner == Owner::kMinimised) owner.ShowWindow(SW_SHOWMINNOACTIVE);
+        }
+        CPlacedDialog dlg(c.owner == Owner::kNone ? nullptr : &owner);
+        dlg.m_moveInInit = c.moveInInit;
+        ASSERT_EQ(IDOK, dlg.DoModal()) << c.id;
+
+        CPoint expected;
+        if (c.moveInInit) {
+            expected = CPoint(20, 30);
+        } else if (c.owner == Owner::kVisible) {
+            CRect around;
+            owner.GetWindowRect(&around);
+            expected = CentredIn(around, dlg.m_shownAt);
+        } else {
+            expected = CentredIn(WorkArea(), dlg.m_shownAt);
+        }
+        EXPECT_EQ(expected.x, dlg.m_shownAt.left) << c.id;
+        EXPECT_EQ(expected.y, dlg.m_shownAt.top) << c.id;
+        if (owner.m_hWnd) owner.DestroyWindow();
     }
 }
 

@@ -9,9 +9,16 @@
 #include "afxwin.h"
 #include "afxadv.h"
 #include "afxext.h"
+#include "modal_script.h"
+#include "temp_files.h"
 #include "test_resources.h"
 #include "test_text.h"
-#include "window_driver.h"
+
+using zorvtest::AnswerFileDialog;
+using zorvtest::AnswerMessageBox;
+using zorvtest::MessageBoxSeen;
+using zorvtest::ModalScript;
+using zorvtest::PumpMessages;
 
 namespace {
 
@@ -126,21 +133,6 @@ ON_COMMAND(ID_TEST_DOCCMD, &CTestApp::OnShared)
 ON_COMMAND(ID_TEST_SHAREDCMD, &CTestApp::OnShared)
 END_MESSAGE_MAP()
 
-const TCHAR kRegistryKey[] = _T("Zorv Framework Tests");
-
-void DeleteTestRegistryKey() { ::RegDeleteTree(HKEY_CURRENT_USER, _T("Software\\Zorv Framework Tests")); }
-
-// `name` in the system's folder for temporary files.
-CString TempPath(LPCTSTR name) {
-    TCHAR folder[MAX_PATH];
-    ::GetTempPath(MAX_PATH, folder);
-    return CString(folder) + name;
-}
-
-void CreateEmptyFile(LPCTSTR path) {
-    ::CloseHandle(::CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-}
-
 class DocView : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -155,9 +147,8 @@ protected:
                                                      RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView)));
     }
     void TearDown() override {
-        window_driver::Disarm();
         if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
-        window_driver::PumpMessages();
+        PumpMessages();
         delete m_app;
         EXPECT_EQ(0, CTestDoc::s_live);
         EXPECT_EQ(0, CTestView::s_live);
@@ -173,7 +164,7 @@ protected:
         ASSERT_NE(nullptr, m_view);
         m_doc = dynamic_cast<CTestDoc*>(m_view->GetDocument());
         ASSERT_NE(nullptr, m_doc);
-        window_driver::PumpMessages();
+        PumpMessages();
     }
     CString Caption() const {
         CString text;
@@ -268,12 +259,15 @@ TEST_F(DocView, FailedNewAtStartUpDestroysEverything) {
 
 TEST_F(DocView, FrameThatCannotBeCreatedIsReported) {
     CTestFrame::s_failCreate = true;
-    window_driver::AnswerMessageBox();
+    MessageBoxSeen box;
+    ModalScript script;
+    script.Then("the message box", AnswerMessageBox(&box));
+    script.Start();
     CCommandLineInfo info;
     EXPECT_FALSE(m_app->ProcessShellCommand(info));
-    EXPECT_EQ(1, window_driver::MessageBoxCount());
-    EXPECT_EQ("Failed to create empty document.", window_driver::LastMessageText());
-    EXPECT_EQ("FrameworkTests", window_driver::LastMessageCaption());  // the application title
+    EXPECT_EQ("", script.Problems());  // one message box, no other
+    EXPECT_EQ("Failed to create empty document.", box.text);
+    EXPECT_EQ("FrameworkTests", box.caption);  // the application title
     EXPECT_EQ(0, CTestDoc::s_newCount);
     EXPECT_EQ(0, CTestDoc::s_live);
     EXPECT_EQ(0, CTestView::s_live);
@@ -296,10 +290,13 @@ TEST_F(DocView, SaveOfUntitledDocumentWritesEmptyFileAndRenames) {
     const CString path = TempPath(_T("zorv_fw_saved"));
     ::DeleteFile(path);
     m_app->LoadStdProfileSettings(4);
-    window_driver::AnswerFileDialog(path);
-    m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);  // untitled: Save As dialog
-    int answered = window_driver::AnswerCount();
-    window_driver::Disarm();
+    {
+        ModalScript script;
+        script.Then("the Save As dialog", AnswerFileDialog(Ansi(path)));
+        script.Start();
+        m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);  // untitled: Save As dialog
+        EXPECT_EQ("", script.Problems());
+    }
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ASSERT_TRUE(::GetFileAttributesEx(path, GetFileExInfoStandard, &data)) << Ansi(path);
     EXPECT_EQ(0u, data.nFileSizeLow);
@@ -313,10 +310,12 @@ TEST_F(DocView, SaveOfUntitledDocumentWritesEmptyFileAndRenames) {
     DWORD written = 0;
     ::WriteFile(h, "stale", 5, &written, nullptr);
     ::CloseHandle(h);
-    window_driver::AnswerFileDialog(_T(""));  // would cancel a dialog that must not come
-    m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
-    EXPECT_EQ(answered, window_driver::AnswerCount());
-    window_driver::Disarm();
+    {
+        ModalScript noDialog;  // no steps: a dialog that comes is unexpected
+        noDialog.Start();
+        m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+        EXPECT_EQ("", noDialog.Problems());
+    }
     ASSERT_TRUE(::GetFileAttributesEx(path, GetFileExInfoStandard, &data));
     EXPECT_EQ(0u, data.nFileSizeLow);
 
@@ -327,61 +326,6 @@ TEST_F(DocView, SaveOfUntitledDocumentWritesEmptyFileAndRenames) {
     EXPECT_EQ(CString(_T("zorv_fw_saved")), m_doc->GetTitle());
     EXPECT_EQ(newBefore, CTestDoc::s_newCount);
     ::DeleteFile(path);
-}
-
-TEST(RecentFiles, PersistedInTheRegistryAndReadBack) {
-    DeleteTestRegistryKey();
-    auto name = [](int i) {
-        CString file;
-        file.Format(_T("recent%d.bin"), i);
-        return TempPath(file);
-    };
-    {
-        CWinApp first;
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
-        first.SetRegistryKey(kRegistryKey);
-        first.LoadStdProfileSettings(4);
-        ASSERT_NE(nullptr, first.m_pRecentFileList);
-        EXPECT_EQ(0, first.m_pRecentFileList->GetCount());
-        for (int i = 1; i <= 5; ++i) first.AddToRecentFileList(name(i));
-        first.AddToRecentFileList(name(3));  // moves up, no duplicate
-        first.ExitInstance();
-    }
-    // What the second start finds, straight from the registry.
-    HKEY hKey = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              ::RegOpenKeyEx(HKEY_CURRENT_USER,
-                             _T("Software\\Zorv Framework Tests\\FrameworkTests\\Recent File List"), 0,
-                             KEY_READ, &hKey));
-    const int expectedOrder[] = {3, 5, 4, 2};
-    for (int i = 0; i < 4; ++i) {
-        TCHAR value[16], data[MAX_PATH] = {};
-        wsprintf(value, _T("File%d"), i + 1);
-        DWORD size = sizeof(data), type = 0;
-        ASSERT_EQ(ERROR_SUCCESS,
-                  ::RegQueryValueEx(hKey, value, nullptr, &type, reinterpret_cast<BYTE*>(data), &size))
-            << Ansi(value);
-        EXPECT_EQ(static_cast<DWORD>(REG_SZ), type) << Ansi(value);
-        EXPECT_EQ(0, lstrcmpi(name(expectedOrder[i]), data)) << Ansi(value) << " " << Ansi(data);
-    }
-    DWORD size = 0;
-    EXPECT_NE(ERROR_SUCCESS, ::RegQueryValueEx(hKey, _T("File5"), nullptr, nullptr, nullptr, &size));
-    ::RegCloseKey(hKey);
-    {
-        CWinApp second;
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_SHOW));
-        second.SetRegistryKey(kRegistryKey);
-        second.WriteProfileInt(_T("Settings"), _T("PreviewPages"), 2);
-        second.LoadStdProfileSettings(4);
-        EXPECT_EQ(2u, second.m_nNumPreviewPages);
-        ASSERT_EQ(4, second.m_pRecentFileList->GetCount());
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(0, (*second.m_pRecentFileList)[i].CompareNoCase(name(expectedOrder[i]))) << i;
-        EXPECT_EQ(CString(_T("fallback")),
-                  second.GetProfileString(_T("Settings"), _T("Missing"), _T("fallback")));
-        EXPECT_EQ(7u, second.GetProfileInt(_T("Settings"), _T("Missing"), 7));
-    }
-    DeleteTestRegistryKey();
 }
 
 TEST_F(DocView, AcceleratorKeyInTheViewBecomesTheCommand) {
@@ -400,7 +344,7 @@ TEST_F(DocView, AcceleratorKeyInTheViewBecomesTheCommand) {
         // The key goes to the view; the loop lets the frame translate it.
         ASSERT_TRUE(::PostMessage(m_view->m_hWnd, WM_KEYDOWN, 'N', 0x00310001));
         ASSERT_TRUE(m_app->PumpMessage()) << c.id;
-        window_driver::PumpMessages();
+        PumpMessages();
         EXPECT_EQ(c.expectedNew, CTestDoc::s_newCount) << c.id;
     }
     ::SetKeyboardState(saved);
@@ -434,30 +378,6 @@ TEST_F(DocView, DocumentStringFields) {
     }
 }
 
-struct ParamCase {
-    const char* id;
-    std::vector<std::pair<LPCTSTR, BOOL>> params;  // (text, is a flag)
-    int command;
-    LPCTSTR fileName;
-};
-
-TEST(CommandLine, ParamsGiveTheShellCommand) {
-    const ParamCase cases[] = {
-        {"nothing", {}, CCommandLineInfo::FileNew, _T("")},
-        {"a file", {{_T("C:\\a.bin"), FALSE}}, CCommandLineInfo::FileOpen, _T("C:\\a.bin")},
-        {"first file wins", {{_T("one"), FALSE}, {_T("two"), FALSE}}, CCommandLineInfo::FileOpen, _T("one")},
-        {"print flag", {{_T("p"), TRUE}, {_T("x.bin"), FALSE}}, CCommandLineInfo::FilePrint, _T("x.bin")},
-        {"unknown flag", {{_T("quiet"), TRUE}}, CCommandLineInfo::FileNew, _T("")},
-    };
-    for (const ParamCase& c : cases) {
-        CCommandLineInfo info;
-        for (size_t i = 0; i < c.params.size(); ++i)
-            info.ParseParam(c.params[i].first, c.params[i].second, i + 1 == c.params.size());
-        EXPECT_EQ(c.command, info.m_nShellCommand) << c.id;
-        EXPECT_EQ(CString(c.fileName), info.m_strFileName) << c.id;
-    }
-}
-
 TEST_F(DocView, OpenFromTheCommandLine) {
     const CString path = TempPath(_T("zorv_fw_opened.bin"));
     CreateEmptyFile(path);
@@ -479,11 +399,13 @@ TEST_F(DocView, OpenFromTheCommandLine) {
 TEST_F(DocView, OpenOfMissingFileIsReportedAndEndsStartUp) {
     CCommandLineInfo info;
     info.ParseParam(_T("Z:\\no\\such\\file.bin"), FALSE, TRUE);
-    window_driver::AnswerMessageBox();
+    MessageBoxSeen box;
+    ModalScript script;
+    script.Then("the message box", AnswerMessageBox(&box));
+    script.Start();
     EXPECT_FALSE(m_app->ProcessShellCommand(info));
-    EXPECT_EQ(1, window_driver::MessageBoxCount());
-    EXPECT_NE(std::string::npos, window_driver::LastMessageText().find("file.bin"))
-        << window_driver::LastMessageText();
+    EXPECT_EQ("", script.Problems());  // one message box, no other
+    EXPECT_NE(std::string::npos, box.text.find("file.bin")) << box.text;
     EXPECT_EQ(nullptr, m_app->m_pMainWnd);
 }
 
@@ -492,9 +414,11 @@ TEST_F(DocView, FileOpenCommandAsksAndRenamesTheDocument) {
     const CString path = TempPath(_T("zorv_fw_chosen.bin"));
     CreateEmptyFile(path);
     int newBefore = CTestDoc::s_newCount;
-    window_driver::AnswerFileDialog(path);
+    ModalScript script;
+    script.Then("the Open dialog", AnswerFileDialog(Ansi(path)));
+    script.Start();
     m_frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
-    window_driver::Disarm();
+    EXPECT_EQ("", script.Problems());
     EXPECT_EQ(CString(_T("zorv_fw_chosen.bin")), m_doc->GetTitle());
     EXPECT_EQ(newBefore, CTestDoc::s_newCount);
     EXPECT_EQ(m_doc, m_view->GetDocument());

@@ -8,8 +8,12 @@
 #include "afxwin.h"
 #include "afxdlgs.h"
 #include "afx_filefilter.h"
+#include "modal_script.h"
+#include "temp_files.h"
 #include "test_text.h"
-#include "window_driver.h"
+
+using zorvtest::AnswerFileDialog;
+using zorvtest::ModalScript;
 
 namespace {
 
@@ -75,9 +79,7 @@ struct DriveCase {
 };
 
 TEST(FileDialog, DrivenByTimer) {
-    TCHAR folder[MAX_PATH];
-    ::GetTempPath(MAX_PATH, folder);
-    const CString base = CString(folder) + _T("zorv_fwdlg");
+    const CString base = TempPath(_T("zorv_fwdlg"));
     const DriveCase cases[] = {
         {"vista cancelled", TRUE, _T(""), IDCANCEL, ""},
         {"classic cancelled", FALSE, _T(""), IDCANCEL, ""},
@@ -86,12 +88,14 @@ TEST(FileDialog, DrivenByTimer) {
         {"vista keeps a typed extension", TRUE, _T("kept.jpg"), IDOK, "kept.jpg"},
     };
     for (const DriveCase& c : cases) {
-        window_driver::AnswerFileDialog(*c.typed ? base + _T("_") + c.typed : CString());
+        ModalScript script;
+        script.Then("the file dialog", AnswerFileDialog(*c.typed ? Ansi(base + _T("_") + c.typed) : ""));
+        script.Start();
         CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
                         nullptr, 0, c.vista);
         const DWORD bufferSize = dlg.m_ofn.nMaxFile;  // characters, as the constructor set it
         INT_PTR result = dlg.DoModal();
-        window_driver::Disarm();
+        EXPECT_EQ("", script.Problems()) << c.id;
         EXPECT_EQ(c.expected, result) << c.id;
         // The dialog is told the buffer's size in characters (not bytes, which
         // a Unicode build would let it overrun).

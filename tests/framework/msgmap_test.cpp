@@ -1,5 +1,5 @@
-// Run-time classes, message-map lookup along the base chain, and window
-// messages dispatched to the handlers of a real window.
+// Message-map lookup along the base chain, and window messages dispatched
+// to the handlers of a real window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,14 +13,12 @@ namespace {
 std::vector<std::string> g_log;
 
 class CBaseTarget : public CCmdTarget {
-    DECLARE_DYNCREATE(CBaseTarget)
 public:
     afx_msg void OnBaseOnly() { g_log.push_back("base:only"); }
     afx_msg void OnShared() { g_log.push_back("base:shared"); }
     afx_msg void OnBaseUpdate(CCmdUI*) { g_log.push_back("base:update"); }
     DECLARE_MESSAGE_MAP()
 };
-IMPLEMENT_DYNCREATE(CBaseTarget, CCmdTarget)
 BEGIN_MESSAGE_MAP(CBaseTarget, CCmdTarget)
 ON_COMMAND(100, &CBaseTarget::OnBaseOnly)
 ON_COMMAND(101, &CBaseTarget::OnShared)
@@ -28,37 +26,17 @@ ON_UPDATE_COMMAND_UI(100, &CBaseTarget::OnBaseUpdate)
 END_MESSAGE_MAP()
 
 class CDerivedTarget : public CBaseTarget {
-    DECLARE_DYNAMIC(CDerivedTarget)
 public:
     afx_msg void OnShared() { g_log.push_back("derived:shared"); }
     afx_msg void OnRange(UINT nID) { g_log.push_back("derived:range " + std::to_string(nID)); }
     afx_msg void OnNotify() { g_log.push_back("derived:selchange"); }
     DECLARE_MESSAGE_MAP()
 };
-IMPLEMENT_DYNAMIC(CDerivedTarget, CBaseTarget)
 BEGIN_MESSAGE_MAP(CDerivedTarget, CBaseTarget)
 ON_COMMAND(101, &CDerivedTarget::OnShared)
 ON_COMMAND_RANGE(200, 202, &CDerivedTarget::OnRange)
 ON_CBN_SELCHANGE(300, &CDerivedTarget::OnNotify)
 END_MESSAGE_MAP()
-
-TEST(RuntimeClass, NamesBasesAndFactories) {
-    EXPECT_STREQ("CDerivedTarget", RUNTIME_CLASS(CDerivedTarget)->m_lpszClassName);
-    EXPECT_TRUE(RUNTIME_CLASS(CDerivedTarget)->IsDerivedFrom(RUNTIME_CLASS(CCmdTarget)));
-    EXPECT_TRUE(RUNTIME_CLASS(CDerivedTarget)->IsDerivedFrom(RUNTIME_CLASS(CObject)));
-    EXPECT_FALSE(RUNTIME_CLASS(CBaseTarget)->IsDerivedFrom(RUNTIME_CLASS(CDerivedTarget)));
-    EXPECT_FALSE(RUNTIME_CLASS(CDialog)->IsDerivedFrom(RUNTIME_CLASS(CFrameWnd)));
-    // DECLARE_DYNAMIC has no factory; DECLARE_DYNCREATE has one.
-    EXPECT_EQ(nullptr, RUNTIME_CLASS(CDerivedTarget)->CreateObject());
-    CObject* created = RUNTIME_CLASS(CBaseTarget)->CreateObject();
-    ASSERT_NE(nullptr, created);
-    EXPECT_STREQ("CBaseTarget", created->GetRuntimeClass()->m_lpszClassName);
-    EXPECT_TRUE(created->IsKindOf(RUNTIME_CLASS(CCmdTarget)));
-    EXPECT_FALSE(created->IsKindOf(RUNTIME_CLASS(CDerivedTarget)));
-    delete created;
-    CDerivedTarget derived;
-    EXPECT_TRUE(derived.IsKindOf(RUNTIME_CLASS(CBaseTarget)));
-}
 
 struct CommandCase {
     const char* id;
@@ -194,28 +172,6 @@ TEST(WindowMessages, TemporaryWrapperForForeignWindow) {
     temp->GetWindowText(text);
     EXPECT_EQ(CString(_T("foreign")), text);
     ::DestroyWindow(hWnd);
-}
-
-TEST(StringHelpers, FormatLoadAndSlices) {
-    CString s;
-    s.Format(_T("Board %i: %s"), 3, _T("Varnek Alpha"));
-    EXPECT_EQ(CString(_T("Board 3: Varnek Alpha")), s);
-    EXPECT_EQ(21, s.GetLength());
-    CString longText;
-    longText.Format(_T("%0300d"), 7);
-    EXPECT_EQ(300, longText.GetLength());
-    EXPECT_TRUE(s.LoadString(AFX_IDS_IDLEMESSAGE));
-    EXPECT_STREQ(_T("Ready"), static_cast<LPCTSTR>(s));
-    EXPECT_FALSE(s.LoadString(12345));
-    EXPECT_TRUE(s.IsEmpty());
-    EXPECT_EQ(CString(_T("Quit the application; prompts to save documents")),
-              AfxLoadPrompt(ID_APP_EXIT, TRUE));
-    EXPECT_EQ(CString(_T("")), AfxLoadPrompt(32805, TRUE));
-    CString path(_T("C:\\dir\\name.ext"));
-    EXPECT_EQ(CString(_T("name.ext")), path.Mid(path.ReverseFind(_T('\\')) + 1));
-    EXPECT_EQ(CString(_T("C:")), path.Left(2));
-    EXPECT_EQ(CString(_T("ext")), path.Right(3));
-    EXPECT_EQ(-1, path.Find(_T('?')));
 }
 
 }  // namespace

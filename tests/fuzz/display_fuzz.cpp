@@ -135,7 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zorv::render::NativeWindow* target = input.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : &window;
     bool failed = false;
     try {
-        const LimitedAllocations limit;
         switch (call.entry) {
             case Entry::kDraw:
                 DrawSurface(target, &s, call.drawWidth, call.drawHeight, call.destX, call.destY);

@@ -1,28 +1,26 @@
-// operator new for the fuzz targets: inside a LimitedAllocations scope a
-// request above kFuzzAllocationLimit fails with std::bad_alloc, as any
-// allocator fails the impossible SIZE_MAX.  ASan's own operator new ends the
-// process instead of throwing, so without this the paths that handle a
-// failed pixel buffer could not run; and real but huge pictures would only
-// measure the machine's memory.
+// The allocation failures of the fuzz targets (fuzz_allocator.h).  ASan
+// ends the process on a request it cannot meet, in malloc and in its
+// operator new alike; its options below make malloc return null above the
+// limit instead, and the operator new here, over malloc, turns that null
+// into std::bad_alloc.  So the paths that handle a failed buffer run, and
+// real but huge pictures do not only measure the machine's memory.
 #include "fuzz_allocator.h"
 
 #include <stdlib.h>
 
 #include <new>
 
-namespace {
-bool g_limited = false;  // the targets run single-threaded
+#define ZORV_TEXT(x) #x
+#define ZORV_NUMBER_TEXT(x) ZORV_TEXT(x)
+
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=" ZORV_NUMBER_TEXT(
+        ZORV_FUZZ_ALLOCATION_LIMIT_MB);
 }
 
-LimitedAllocations::LimitedAllocations() { g_limited = true; }
-LimitedAllocations::~LimitedAllocations() { g_limited = false; }
-
 namespace {
 
-void* Allocate(size_t bytes) noexcept {
-    if (g_limited && bytes > kFuzzAllocationLimit) return nullptr;
-    return malloc(bytes != 0 ? bytes : 1);
-}
+void* Allocate(size_t bytes) noexcept { return malloc(bytes != 0 ? bytes : 1); }
 
 void* AllocateOrThrow(size_t bytes) {
     void* p = Allocate(bytes);

@@ -1,17 +1,12 @@
-// fuzz_allocator.h - operator new of the fuzz targets (fuzz_allocator.cpp):
-// while a LimitedAllocations object lives, a request above
-// kFuzzAllocationLimit throws std::bad_alloc.  (libFuzzer's own larger
-// allocations happen outside such a scope.)
+// fuzz_allocator.h - how a fuzz target linked with fuzz_allocator.cpp
+// meets a failed allocation: every request above kFuzzAllocationLimit
+// fails, malloc's with null and operator new's with std::bad_alloc, as any
+// allocator fails the impossible SIZE_MAX.  The limit leaves room for
+// libFuzzer's own buffers (about 20 MB at start-up).
 #pragma once
 
 #include <stddef.h>
 
-constexpr size_t kFuzzAllocationLimit = size_t(4) << 20;
+#define ZORV_FUZZ_ALLOCATION_LIMIT_MB 32
 
-class LimitedAllocations {
-public:
-    LimitedAllocations();
-    ~LimitedAllocations();
-    LimitedAllocations(const LimitedAllocations&) = delete;
-    LimitedAllocations& operator=(const LimitedAllocations&) = delete;
-};
+constexpr size_t kFuzzAllocationLimit = size_t(ZORV_FUZZ_ALLOCATION_LIMIT_MB) << 20;

@@ -5,6 +5,7 @@
 // the C library: decimal, "-" and decimal (not zero), or "0x" and hex.
 #include <ctype.h>
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -117,9 +118,16 @@ void CheckScalars(const std::string& text) {
     ok = ParseTimestamp(text, &timestamp, &error);
     FUZZ_CHECK(ok == error.empty() && (ok || timestamp == 0), "timestamp \"%s\"", text.c_str());
     if (ok && !text.empty()) {
-        const size_t first = text.find_first_not_of('0');
-        const std::string digits = first == std::string::npos ? "0" : text.substr(first);
-        FUZZ_CHECK(std::to_string(timestamp) == digits, "timestamp \"%s\" read as %llu", text.c_str(),
+        // Read back in the text's own base, without its leading zeros.
+        const bool hex = text.compare(0, 2, "0x") == 0;
+        std::string digits = hex ? text.substr(2) : text;
+        const size_t first = digits.find_first_not_of('0');
+        digits = first == std::string::npos ? "0" : digits.substr(first);
+        char shown[32];
+        snprintf(shown, sizeof shown, hex ? "%llx" : "%llu", (unsigned long long)timestamp);
+        std::string lower = digits;
+        for (char& c : lower) c = char(tolower((unsigned char)c));
+        FUZZ_CHECK(shown == lower, "timestamp \"%s\" read as %llu", text.c_str(),
                    (unsigned long long)timestamp);
     }
 

@@ -11,18 +11,12 @@
 #include <stdexcept>
 
 #include "fake_platform.h"
+#include "fuzz_allocator.h"
 #include "fuzz_check.h"
 #include "latest_frame_store.h"
 
-// malloc returns null above 32 MB instead of ending the run, so that the
-// store's allocation failures can happen (libFuzzer itself asks for 20 MB).
-extern "C" const char* __asan_default_options() {
-    return "allocator_may_return_null=1:max_allocation_size_mb=32";
-}
-
 namespace {
 
-constexpr int64_t kMallocLimit = int64_t(32) << 20;
 constexpr size_t kBufferHeader = 16;  // the store's bytes in front of each buffer
 
 // A source surface as a callback may get it; planes hold sizes[] bytes or
@@ -37,7 +31,7 @@ int32_t PlaneSize(FuzzedDataProvider& input) {
         case 0:
             return input.ConsumeIntegralInRange<int32_t>(INT32_MIN, -1);
         case 1:
-            return input.ConsumeIntegralInRange<int32_t>(int32_t(kMallocLimit) * 2, INT32_MAX);
+            return input.ConsumeIntegralInRange<int32_t>(int32_t(kFuzzAllocationLimit) * 2, INT32_MAX);
         case 2:
             return input.ConsumeIntegralInRange<int32_t>(0, 65536);
         default:
@@ -96,7 +90,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             if (s.sizes[i] < 0) return false;
             const bool reuses = m_store.planes[i] != nullptr && m_capacity[i] >= s.sizes[i];
-            if (!reuses && s.sizes[i] + int64_t(kBufferHeader) > kMallocLimit) return false;
+            if (!reuses && s.sizes[i] + int64_t(kBufferHeader) > int64_t(kFuzzAllocationLimit)) return false;
         }
         return true;
     }

@@ -301,20 +301,25 @@ TEST(ConvertKernels, Yv12EveryKernelMatchesScalar) {
         shift = (shift + 1) % 4;
         const size_t n = size_t(shape.w) * shape.h;
         std::vector<uint32_t> reference;
-        for (const KernelChoice& variant : variants) {
-            ScopedCpuMask mask(variant.mask);
-            FencedOutput out(n, shift);
-            ConvertYV12ToRGB32(shape.w, shape.h, &s, out.data());
-            ASSERT_TRUE(out.FencesIntact()) << variant.name << " " << Id(shape, shift);
-            if (reference.empty()) {
-                reference = out.Pixels();
-                if (n <= 4096) {
-                    ASSERT_EQ(reference, oracle::Yv12(y.data(), v.data(), u.data(), shape.w, shape.h));
+        for (const KernelChoice& variant : variants)
+            for (const int64_t streamAbove : {int64_t(0), int64_t(1)}) {
+                // 0: the cache's own threshold; 1: every picture streamed past it.
+                ScopedCpuMask mask(variant.mask);
+                ScopedStreamingThreshold threshold(streamAbove);
+                FencedOutput out(n, shift);
+                ConvertYV12ToRGB32(shape.w, shape.h, &s, out.data());
+                const std::string id =
+                    std::string(variant.name) + (streamAbove ? " streamed " : " ") + Id(shape, shift);
+                ASSERT_TRUE(out.FencesIntact()) << id;
+                if (reference.empty()) {
+                    reference = out.Pixels();
+                    if (n <= 4096) {
+                        ASSERT_EQ(reference, oracle::Yv12(y.data(), v.data(), u.data(), shape.w, shape.h));
+                    }
+                } else {
+                    ASSERT_TRUE(out.Pixels() == reference) << id;
                 }
-            } else {
-                ASSERT_TRUE(out.Pixels() == reference) << variant.name << " " << Id(shape, shift);
             }
-        }
     }
 }
 
@@ -346,31 +351,34 @@ using zorv::render::KnownKernelChoices;
 // A kernel's instruction set as the processor reports it through the
 // compiler's own cpu model (which also asks the OS for the register state),
 // independent of the detection under test; and the rows that kernel's mask
-// must select.
+// must select for a cached and for a streamed picture.
 struct KernelIsa {
     const char* name;
     bool (*cpuHas)();
-    zorv::render::YuyvRowFn yuyv;
-    zorv::render::Yv12RowFn yv12;
+    zorv::render::YuyvRowFn yuyv, yuyvStreamed;
+    zorv::render::Yv12RowFn yv12Line;
+    zorv::render::Yv12RowsFn yv12Pair, yv12PairStreamed;
 };
 
+namespace r = zorv::render;
 #if defined(ZORV_ROW_X86)
 const KernelIsa kKernelIsas[] = {
-    {"scalar", [] { return true; }, zorv::render::YuyvToArgbRow_C, zorv::render::Yv12ToArgbRow_C},
-    {"sse2", [] { return bool(__builtin_cpu_supports("sse2")); }, zorv::render::YuyvToArgbRow_Any_SSE2,
-     zorv::render::Yv12ToArgbRow_Any_SSE2},
-    {"avx2", [] { return bool(__builtin_cpu_supports("avx2")); }, zorv::render::YuyvToArgbRow_Any_AVX2,
-     zorv::render::Yv12ToArgbRow_Any_AVX2},
-    {"avx512",
-     [] {
-         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                __builtin_cpu_supports("avx512vnni");
-     },
-     zorv::render::YuyvToArgbRow_Any_AVX512, zorv::render::Yv12ToArgbRow_Any_AVX512},
+    {"scalar", [] { return true; }, r::YuyvToArgbRow_C, r::YuyvToArgbRow_C, r::Yv12ToArgbRow_C,
+     r::Yv12ToArgbRows_C, r::Yv12ToArgbRows_C},
+    {"sse2", [] { return bool(__builtin_cpu_supports("sse2")); }, r::YuyvToArgbRow_Any_SSE2,
+     r::YuyvToArgbRow_Any_SSE2, r::Yv12ToArgbRow_Any_SSE2, r::Yv12ToArgbRows_Any_SSE2,
+     r::Yv12ToArgbRows_Any_SSE2},
+    {"avx2", [] { return bool(__builtin_cpu_supports("avx2")); }, r::YuyvToArgbRow_Any_AVX2,
+     r::YuyvToArgbRow_AnyStream_AVX2, r::Yv12ToArgbRow_Any_AVX2, r::Yv12ToArgbRows_Any_AVX2,
+     r::Yv12ToArgbRows_AnyStream_AVX2},
+    {"avx512", [] { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); },
+     r::YuyvToArgbRow_Any_AVX512, r::YuyvToArgbRow_AnyStream_AVX512, r::Yv12ToArgbRow_Any_AVX512,
+     r::Yv12ToArgbRows_Any_AVX512, r::Yv12ToArgbRows_AnyStream_AVX512},
 };
 #else
 const KernelIsa kKernelIsas[] = {
-    {"scalar", [] { return true; }, zorv::render::YuyvToArgbRow_C, zorv::render::Yv12ToArgbRow_C},
+    {"scalar", [] { return true; }, r::YuyvToArgbRow_C, r::YuyvToArgbRow_C, r::Yv12ToArgbRow_C,
+     r::Yv12ToArgbRows_C, r::Yv12ToArgbRows_C},
 };
 #endif
 
@@ -400,8 +408,14 @@ TEST(ConvertCoverage, EveryKernelThisCpuCanRunIsTested) {
             << (getenv("ZORV_CPU_SCALAR") ? " (ZORV_CPU_SCALAR is set)" : "");
         if (available) {
             ScopedCpuMask mask(known.mask);
-            EXPECT_TRUE(zorv::render::SelectYuyvRow() == isa->yuyv) << known.name << " mask, YUYV row";
-            EXPECT_TRUE(zorv::render::SelectYv12Row() == isa->yv12) << known.name << " mask, YV12 row";
+            const int64_t cached = 1, streamed = zorv::render::StreamingThresholdBytes() + 1;
+            EXPECT_TRUE(r::SelectYuyvRow(cached) == isa->yuyv) << known.name << " mask, YUYV row";
+            EXPECT_TRUE(r::SelectYuyvRow(streamed) == isa->yuyvStreamed)
+                << known.name << " mask, streamed YUYV";
+            EXPECT_TRUE(r::SelectYv12Rows(cached).line == isa->yv12Line) << known.name << " mask, YV12 line";
+            EXPECT_TRUE(r::SelectYv12Rows(cached).pair == isa->yv12Pair) << known.name << " mask, YV12 lines";
+            EXPECT_TRUE(r::SelectYv12Rows(streamed).pair == isa->yv12PairStreamed)
+                << known.name << " mask, streamed YV12 lines";
         }
         (available ? tested : isa->cpuHas() ? missed : lacking) += std::string(" ") + known.name;
     }

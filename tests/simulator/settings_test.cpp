@@ -2,6 +2,8 @@
 // falls back to its default), and the default signal of every input.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "settings.h"
 #include "surface_layout.h"
 #include "zorv.h"
@@ -85,27 +87,32 @@ TEST(Settings, DefaultSignals) {
 }
 
 // Every number of a setting is decimal (a leading zero included) or 0x-hex,
-// the whole text: read as far as it goes, "0720" would be octal 464 and
-// "640x 480" would pass.  Board codes take the widest range, -2^31..2^32-1.
+// the whole text, read by one grammar: read as far as it goes, "0720" would
+// be octal 464 and "640x 480" would pass.  Each case runs through every
+// setting that holds a number; a well-formed number is accepted exactly where
+// it is in the setting's range.
 TEST(Settings, NumbersAreDecimalOr0xHex) {
     struct Case {
         const char* id;
         const char* text;
-        bool ok;
-        int32_t value;
+        bool wellFormed;
+        long long value;
     } cases[] = {
         {"decimal", "3", true, 3},
+        {"zero", "0", true, 0},
         {"leading zero is decimal", "010", true, 10},
         {"leading zeros", "0720", true, 720},
         {"eight after zero", "08", true, 8},
         {"hex", "0x10", true, 16},
-        {"hex upper digits", "0xFFFFFFFF", true, -1},
+        {"hex upper digits", "0xFFFFFFFF", true, 4294967295},
+        {"hex leading zeros", "0x0001000", true, 4096},
         {"negative", "-3", true, -3},
         {"negative leading zero", "-010", true, -10},
         {"lowest", "-2147483648", true, INT32_MIN},
-        {"highest unsigned", "4294967295", true, -1},
-        {"above 32 bits", "4294967296", false, 0},
-        {"below 32 bits", "-2147483649", false, 0},
+        {"highest unsigned", "4294967295", true, 4294967295},
+        {"above 32 bits", "4294967296", true, 4294967296},
+        {"below 32 bits", "-2147483649", true, -2147483649},
+        {"hex above 32 bits", "0x100000000", true, 4294967296},
         {"many digits", "99999999999999999999999999", false, 0},
         {"many hex digits", "0x10000000000000000000", false, 0},
         {"plus", "+640", false, 0},
@@ -117,14 +124,82 @@ TEST(Settings, NumbersAreDecimalOr0xHex) {
         {"binary", "0b1", false, 0},
         {"hex digit in decimal", "12a", false, 0},
         {"bare minus", "-", false, 0},
+        {"exponent", "1e9", false, 0},
     };
-    for (const Case& c : cases) {
-        std::vector<int32_t> boards;
-        std::string error;
-        EXPECT_EQ(ParseBoards(c.text, &boards, &error), c.ok) << c.id;
-        EXPECT_EQ(error.empty(), c.ok) << c.id << ": " << error;
-        EXPECT_EQ(boards, c.ok ? std::vector<int32_t>{c.value} : std::vector<int32_t>{ZORV_BOARD_ALPHA})
-            << c.id;
+    // Each setting's number: its range and how it reads the text back.
+    struct Setting {
+        const char* name;
+        long long lo, hi;
+        std::function<bool(const std::string&, long long*)> parse;
+    };
+    const Setting settings[] = {
+        {"ZORV_SIM_BOARDS", INT32_MIN, UINT32_MAX,
+         [](const std::string& text, long long* v) {
+             std::vector<int32_t> boards;
+             std::string error;
+             const bool ok = ParseBoards(text, &boards, &error);
+             EXPECT_EQ(error.empty(), ok);
+             if (!ok) EXPECT_EQ(boards, std::vector<int32_t>{ZORV_BOARD_ALPHA}) << "not the default";
+             *v = ok ? boards.at(0) : 0;
+             return ok;
+         }},
+        {"ZORV_SIM_AUDIO", 0, kMaxAudioFrameBytes,
+         [](const std::string& text, long long* v) {
+             int bytes = 1;
+             std::string error;
+             const bool ok = ParseAudioFrameBytes(text, &bytes, &error);
+             EXPECT_EQ(error.empty(), ok);
+             if (!ok) EXPECT_EQ(bytes, kDefaultAudioFrameBytes) << "not the default";
+             *v = bytes;
+             return ok;
+         }},
+        {"ZORV_SIM_TIMESTAMP", 0, INT64_MAX,
+         [](const std::string& text, long long* v) {
+             uint64_t ts = 1;
+             std::string error;
+             const bool ok = ParseTimestamp(text, &ts, &error);
+             EXPECT_EQ(error.empty(), ok);
+             if (!ok) EXPECT_EQ(ts, 0u) << "not the default";
+             *v = (long long)ts;
+             return ok;
+         }},
+        {"ZORV_SIM_FAIL status", INT32_MIN, UINT32_MAX,
+         [](const std::string& text, long long* v) {
+             std::vector<FaultRule> rules;
+             std::string error;
+             const bool ok = ParseFaults("ZorvCreateBoard=" + text, &rules, &error);
+             *v = ok ? rules.at(0).status : 0;
+             return ok;
+         }},
+        {"ZORV_SIM_FAIL call number", 1, UINT32_MAX,
+         [](const std::string& text, long long* v) {
+             std::vector<FaultRule> rules;
+             std::string error;
+             const bool ok = ParseFaults("ZorvCreateBoard#" + text + "=4", &rules, &error);
+             *v = ok ? (long long)rules.at(0).nth : 0;
+             return ok;
+         }},
+        {"ZORV_SIM_VIDEO input", 0, 6,
+         [](const std::string& text, long long* v) {
+             std::vector<VideoOverride> video;
+             std::string error;
+             const bool ok = ParseVideo(text + ":64x48@30", &video, &error);
+             *v = ok ? video.at(0).input : 0;
+             return ok;
+         }},
+    };
+    for (const Setting& setting : settings) {
+        for (const Case& c : cases) {
+            // A status of 0 is no failure, so ZORV_SIM_FAIL refuses it.
+            const bool zeroStatus = std::string(setting.name) == "ZORV_SIM_FAIL status" && c.value == 0;
+            const bool ok = c.wellFormed && c.value >= setting.lo && c.value <= setting.hi && !zeroStatus;
+            long long got = 0;
+            EXPECT_EQ(setting.parse(c.text, &got), ok) << setting.name << ", " << c.id;
+            // 32-bit settings keep the low 32 bits: 0xFFFFFFFF is the code -1.
+            const long long expected =
+                setting.hi == UINT32_MAX && setting.lo < 0 ? int32_t(uint32_t(c.value)) : c.value;
+            if (ok) EXPECT_EQ(got, expected) << setting.name << ", " << c.id;
+        }
     }
 
     // The same grammar in the other settings; each bad text gives the default.
@@ -139,19 +214,6 @@ TEST(Settings, NumbersAreDecimalOr0xHex) {
         EXPECT_FALSE(ParseVideo(bad, &video, &error)) << bad;
         EXPECT_TRUE(video.empty()) << bad;
     }
-    int bytes = 0;
-    for (const char* bad : {"-0", "+4096", "4096 ", "0x"}) {
-        EXPECT_FALSE(ParseAudioFrameBytes(bad, &bytes, &error)) << bad;
-        EXPECT_EQ(bytes, kDefaultAudioFrameBytes) << bad;
-    }
-    EXPECT_TRUE(ParseAudioFrameBytes("0x1000", &bytes, &error));
-    EXPECT_EQ(bytes, 4096);
-    std::vector<FaultRule> rules;
-    ASSERT_TRUE(ParseFaults("ZorvCreateBoard#010=010", &rules, &error)) << error;
-    EXPECT_EQ(rules[0].nth, 10u);
-    EXPECT_EQ(rules[0].status, 10);
-    EXPECT_FALSE(ParseFaults("ZorvCreateBoard=+4", &rules, &error));
-    EXPECT_FALSE(ParseFaults("ZorvCreateBoard=-0", &rules, &error));
 }
 
 TEST(Settings, BoardsAudioTimestamp) {
@@ -175,8 +237,12 @@ TEST(Settings, BoardsAudioTimestamp) {
     EXPECT_EQ(ts, 18446744073709551615ull);
     EXPECT_FALSE(ParseTimestamp("18446744073709551616", &ts, &error));
     EXPECT_EQ(ts, 0u);
-    EXPECT_FALSE(ParseTimestamp("-1", &ts, &error));
-    EXPECT_FALSE(ParseTimestamp("1e9", &ts, &error));
+    EXPECT_TRUE(ParseTimestamp("0xFFFFFFFFFFFFFFFF", &ts, &error));
+    EXPECT_EQ(ts, 18446744073709551615ull);
+    EXPECT_FALSE(ParseTimestamp("0x10000000000000000", &ts, &error));
+    EXPECT_EQ(ts, 0u);
+    EXPECT_TRUE(ParseTimestamp("", &ts, &error)) << "unset";
+    EXPECT_EQ(ts, 0u);
 }
 
 TEST(Settings, Faults) {

@@ -6,8 +6,9 @@
 
 namespace simtest {
 
-const char* const kSettingNames[6] = {"ZORV_SIM_BOARDS", "ZORV_SIM_VIDEO", "ZORV_SIM_AUDIO",
-                                      "ZORV_SIM_FAIL",   "ZORV_SIM_TRACE", "ZORV_SIM_TIMESTAMP"};
+const char* const kSettingNames[8] = {"ZORV_SIM_BOARDS",  "ZORV_SIM_VIDEO", "ZORV_SIM_AUDIO",
+                                      "ZORV_SIM_FAIL",    "ZORV_SIM_TRACE", "ZORV_SIM_TIMESTAMP",
+                                      "ZORV_SIM_FOOTAGE", "ZORV_SIM_SOUND"};
 
 void SimTest::SetUp() {
     // Load an empty configuration first, so counts of an earlier case's
@@ -49,11 +50,50 @@ void SimTest::Term() {
     --initDepth_;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The library's names of boards ("B7") and channels ("C7") in `line`
+// renamed through `names`, where a name not met before gets the next
+// number of its kind.  A name stands after the start, "(", " " or ", " and
+// before ",", ")", " ", ":" or the end.
+std::string RenameHandles(const std::string& line, std::map<std::string, std::string>* names, int* boards,
+                          int* channels) {
+    std::string out;
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        const bool starts = (c == 'B' || c == 'C') && (i == 0 || line[i - 1] == '(' || line[i - 1] == ' ');
+        size_t end = i + 1;
+        while (starts && end < line.size() && IsDigit(line[end])) ++end;
+        const bool ends = end == line.size() || std::string(",) :").find(line[end]) != std::string::npos;
+        if (!starts || end == i + 1 || !ends) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const std::string name = line.substr(i, end - i);
+        auto it = names->find(name);
+        if (it == names->end()) {
+            const int number = c == 'B' ? ++*boards : ++*channels;
+            it = names->emplace(name, std::string(1, c) + std::to_string(number)).first;
+        }
+        out += it->second;
+        i = end;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> SimTest::TraceLines() {
     std::vector<std::string> lines;
     std::ifstream in(tracePath_, std::ios::binary);
+    std::map<std::string, std::string> names;
+    int boards = 0, channels = 0;
     std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
+    while (std::getline(in, line)) lines.push_back(RenameHandles(line, &names, &boards, &channels));
     return lines;
 }
 
@@ -72,6 +112,24 @@ std::string SimTest::LastOutputOf(const std::string& op) {
         name = name.substr(0, name.find(' '));
     }
     return name;
+}
+
+int CountLines(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const auto& line : lines) n += line.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+int FindLine(const std::vector<std::string>& lines, const std::string& prefix, int from) {
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
+    return -1;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += "  " + line + "\n";
+    return text;
 }
 
 ZORV_BOARD SimTest::OpenBoard(int32_t index) {

@@ -1,11 +1,15 @@
-// sim_fixture.h - what the tests of zorv.dll share: a fixture that gives each
-// case a clean library state and its own settings, a trace file, and
-// callbacks that copy what the library delivers.
+// sim_fixture.h - what the tests of zorv.dll, and the tests of the code
+// that calls it, share: a fixture that gives each case a clean library
+// state and its own settings, a trace file, and callbacks that copy what
+// the library delivers.
 //
 // The library reads its ZORV_SIM_* settings at every outermost
 // ZorvInitialize (from the Win32 environment), so each case sets the
-// environment with Settings() and then initialises; cases run in one process
-// or each in its own (ctest) alike.
+// environment with Settings() and then initialises, itself or through the
+// code under test; cases run in one process or each in its own (ctest)
+// alike.  Boards and channels are numbered in order of creation in the
+// process, so the fixture's trace names them in order of creation in the
+// case (B1, C1, ...), as a process of the case's own would.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +28,7 @@
 namespace simtest {
 
 // The ZORV_SIM_* names the library reads.
-extern const char* const kSettingNames[6];
+extern const char* const kSettingNames[8];
 
 class SimTest : public ::testing::Test {
 protected:
@@ -38,7 +42,8 @@ protected:
     void Init();
     void Term();
 
-    // Lines of the trace so far, and the lines from index `from` on.
+    // Lines of the trace so far (handles named as the case made them), and
+    // the lines from index `from` on.
     std::vector<std::string> TraceLines();
     std::vector<std::string> TraceLinesFrom(size_t from);
     // The trace name ("B3", "C7") the library printed as output of the last
@@ -50,6 +55,13 @@ protected:
     std::string tracePath_;
     int initDepth_ = 0;
 };
+
+// Number of lines that start with `prefix`.
+int CountLines(const std::vector<std::string>& lines, const std::string& prefix);
+// Index of the first line starting with `prefix` at or after `from`, or -1.
+int FindLine(const std::vector<std::string>& lines, const std::string& prefix, int from = 0);
+// All lines joined, for failure messages.
+std::string Joined(const std::vector<std::string>& lines);
 
 // A copied surface: the record and its plane bytes.
 struct SurfaceCopy {

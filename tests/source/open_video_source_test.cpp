@@ -5,16 +5,18 @@
 
 #include "OpenVideoSource.h"
 #include "modal_script.h"
-#include "sim_process.h"
+#include "sim_fixture.h"
 #include "source_resource.h"
 
+using simtest::CountLines;
+using simtest::FindLine;
+using simtest::Joined;
+using simtest::SimTest;
+using zorvtest::AnswerMessageBox;
 using zorvtest::ChooseRow;
-using zorvtest::CountLines;
-using zorvtest::FindLine;
-using zorvtest::Joined;
+using zorvtest::MessageBoxSeen;
 using zorvtest::ModalScript;
 using zorvtest::PostClick;
-using zorvtest::TraceLines;
 using zorvtest::WhenVisible;
 
 namespace {
@@ -90,20 +92,20 @@ struct InputCase {
 
 void PrintTo(const InputCase& c, std::ostream* os) { *os << c.id; }
 
-class OpenEachInput : public ::testing::TestWithParam<InputCase> {};
+class OpenVideoSource : public SimTest {};
+class OpenEachInput : public SimTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(OpenEachInput, CreatesTheChannelReleasesTheBoardAndRegisters) {
     const InputCase& c = GetParam();
-    ZORV_IN_OWN_PROCESS();
+    Settings({});
     bool opened = false;
     {
         Viewer viewer;
         ModalScript script;
         script.Then("the source dialog", Choose(c.input, c.standardRow));
         script.Start();
-        opened = OpenVideoSource(&viewer.channel, MakeVariant(Variant::Dialog, viewer, nullptr));
-        EXPECT_EQ(script.Failure(), "") << c.id;
-        EXPECT_TRUE(script.Unexpected().empty()) << c.id << ": unexpected " << script.Unexpected().front();
+        opened = ::OpenVideoSource(&viewer.channel, MakeVariant(Variant::Dialog, viewer, nullptr));
+        EXPECT_EQ(script.Problems(), "") << c.id;
         EXPECT_TRUE(opened) << c.id;
         EXPECT_NE(viewer.channel, nullptr) << c.id;
         EXPECT_EQ(viewer.closeCalls, 0) << c.id;
@@ -141,14 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the document variant's resolution step ----
 
-TEST(OpenVideoSource, DocumentVariantReadsTheResolutionBeforeRegistering) {
-    ZORV_IN_OWN_PROCESS({{"VIDEO", "3:1024x768@60/yuyv"}});
+TEST_F(OpenVideoSource, DocumentVariantReadsTheResolutionBeforeRegistering) {
+    Settings({{"VIDEO", "3:1024x768@60/yuyv"}});
     {
         Viewer viewer;
         ModalScript script;
         script.Then("the source dialog", Choose(3, -1));
         script.Start();
-        EXPECT_TRUE(OpenVideoSource(&viewer.channel, MakeVariant(Variant::Document, viewer, nullptr)));
+        EXPECT_TRUE(::OpenVideoSource(&viewer.channel, MakeVariant(Variant::Document, viewer, nullptr)));
+        EXPECT_EQ(script.Problems(), "");
         ASSERT_EQ(viewer.resolutions.size(), 1u);
         EXPECT_EQ(viewer.resolutions[0].width, 1024);
         EXPECT_EQ(viewer.resolutions[0].height, 768);
@@ -176,42 +179,31 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.id; }
 
-class OpenFailure : public ::testing::TestWithParam<FailureCase> {};
+class OpenFailure : public SimTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(OpenFailure, ReportsTheStepReleasesEverythingAndGivesUp) {
     const FailureCase& c = GetParam();
-    ZORV_IN_OWN_PROCESS({{"FAIL", c.fail}});
-    std::string text, caption;
-    HWND owner = nullptr, expectedOwner = nullptr;
-    bool okOnly = false;
+    Settings({{"FAIL", c.fail}});
+    MessageBoxSeen box;
+    HWND expectedOwner = nullptr;
     {
         OwnerWindow ownerWindow;
         expectedOwner = c.variant == Variant::Dialog ? ownerWindow.hwnd : nullptr;
         Viewer viewer;
         ModalScript script;
         script.Then("the source dialog", Choose(c.inputRow, c.standardRow));
-        script.Then("the message box", WhenVisible(
-                                           c.caption,
-                                           [&](HWND box) {
-                                               caption = zorvtest::WindowText(box);
-                                               text = zorvtest::MessageBoxText(box);
-                                               owner = GetWindow(box, GW_OWNER);
-                                               okOnly = GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL);
-                                               PostClick(box, IDOK);
-                                           },
-                                           "#32770"));
+        script.Then("the message box", AnswerMessageBox(&box, c.caption));
         script.Start();
-        bool opened = OpenVideoSource(&viewer.channel, MakeVariant(c.variant, viewer, ownerWindow.hwnd));
-        EXPECT_EQ(script.Failure(), "") << c.id;
-        EXPECT_TRUE(script.Unexpected().empty()) << c.id << ": unexpected " << script.Unexpected().front();
+        bool opened = ::OpenVideoSource(&viewer.channel, MakeVariant(c.variant, viewer, ownerWindow.hwnd));
+        EXPECT_EQ(script.Problems(), "") << c.id;
         EXPECT_FALSE(opened) << c.id;
         EXPECT_EQ(viewer.channel, nullptr) << c.id;
         EXPECT_EQ(viewer.closeCalls, 1) << c.id;
     }
     auto trace = TraceLines();
-    EXPECT_EQ(caption, c.caption) << c.id;
-    EXPECT_EQ(owner, expectedOwner) << c.id;
-    EXPECT_TRUE(okOnly) << c.id;
+    EXPECT_EQ(box.caption, c.caption) << c.id;
+    EXPECT_EQ(box.owner, expectedOwner) << c.id;
+    EXPECT_TRUE(box.okOnly) << c.id;
     EXPECT_EQ(CountLines(trace, "ZorvDeleteBoard(B2)"), c.boardCreated ? 1 : 0) << c.id << "\n"
                                                                                 << Joined(trace);
     if (c.channelCreated) {
@@ -226,7 +218,7 @@ TEST_P(OpenFailure, ReportsTheStepReleasesEverythingAndGivesUp) {
     EXPECT_EQ(CountLines(trace, "LEAK"), 0) << c.id << "\n" << Joined(trace);
     EXPECT_EQ(CountLines(trace, "MISUSE"), 0) << c.id << "\n" << Joined(trace);
     // Last, since it is a library call of its own.
-    EXPECT_EQ(text, ZORV_STATUS_DESCRIPTION(c.status)) << c.id;
+    EXPECT_EQ(box.text, ZORV_STATUS_DESCRIPTION(c.status)) << c.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,18 +241,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- cancelling: no message, nothing opened ----
 
-TEST(OpenVideoSource, CancelShowsNoMessageAndOpensNothing) {
-    ZORV_IN_OWN_PROCESS();
+TEST_F(OpenVideoSource, CancelShowsNoMessageAndOpensNothing) {
+    Settings({});
     {
         Viewer viewer;
         ModalScript script;
         script.Then("the source dialog",
                     WhenVisible("Select a Video Source", [](HWND dlg) { PostClick(dlg, IDCANCEL); }));
         script.Start();
-        EXPECT_FALSE(OpenVideoSource(&viewer.channel, MakeVariant(Variant::Dialog, viewer, nullptr)));
-        EXPECT_EQ(script.Failure(), "");
+        EXPECT_FALSE(::OpenVideoSource(&viewer.channel, MakeVariant(Variant::Dialog, viewer, nullptr)));
         // A message box would have been met by the script after its last step.
-        EXPECT_TRUE(script.Unexpected().empty()) << "unexpected " << script.Unexpected().front();
+        EXPECT_EQ(script.Problems(), "");
         EXPECT_EQ(viewer.closeCalls, 1);
         EXPECT_EQ(viewer.channel, nullptr);
     }

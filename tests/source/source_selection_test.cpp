@@ -5,16 +5,17 @@
 #include "SourceSelectionDlg.h"
 #include "dialog_template.h"
 #include "modal_script.h"
-#include "sim_process.h"
+#include "sim_fixture.h"
 
+using simtest::CountLines;
+using simtest::Joined;
+using simtest::SimTest;
+using zorvtest::AnswerMessageBox;
 using zorvtest::ChooseRow;
 using zorvtest::ComboRows;
-using zorvtest::CountLines;
-using zorvtest::FindLine;
-using zorvtest::Joined;
+using zorvtest::MessageBoxSeen;
 using zorvtest::ModalScript;
 using zorvtest::PostClick;
-using zorvtest::TraceLines;
 using zorvtest::WhenVisible;
 
 namespace {
@@ -38,8 +39,7 @@ Results RunDialog(ModalScript& script) {
     CSourceSelectionDlg dlg;
     script.Start();
     INT_PTR modal = dlg.DoModal();
-    EXPECT_EQ(script.Failure(), "");
-    EXPECT_TRUE(script.Unexpected().empty()) << "unexpected window " << script.Unexpected().front();
+    EXPECT_EQ(script.Problems(), "");
     return {modal, dlg.m_boardIndex, dlg.m_input, dlg.m_standard};
 }
 
@@ -53,7 +53,8 @@ struct BoardRowsCase {
 
 void PrintTo(const BoardRowsCase& c, std::ostream* os) { *os << c.id; }
 
-class BoardRows : public ::testing::TestWithParam<BoardRowsCase> {};
+class SourceSelection : public SimTest {};
+class BoardRows : public SimTest, public ::testing::WithParamInterface<BoardRowsCase> {};
 
 // Positions and sizes (dialog units) of the controls of template 103; combo
 // boxes are checked for position and width only (their window is the
@@ -117,7 +118,7 @@ void CheckTemplate(HWND dialog) {
 
 TEST_P(BoardRows, ListsBoardsInputsAndStandards) {
     const BoardRowsCase& c = GetParam();
-    ZORV_IN_OWN_PROCESS({{"BOARDS", c.boards}});
+    Settings({{"BOARDS", c.boards}});
     ModalScript script;
     script.Then(
         "the dialog", WhenVisible(kCaption, [&](HWND dlg) {
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the template as compiled: every control, id, style, position, size ----
 
-TEST(SourceSelection, Template103HoldsEveryControlAsDesigned) {
+TEST_F(SourceSelection, Template103HoldsEveryControlAsDesigned) {
     zorvtest::DialogTemplate t;
     ASSERT_TRUE(zorvtest::ReadDialogTemplate(IDD_SOURCE_SELECTION, &t));
     EXPECT_EQ(t.caption, "Select a Video Source");
@@ -219,7 +220,7 @@ TEST(SourceSelection, Template103HoldsEveryControlAsDesigned) {
     }
 }
 
-TEST(SourceSelection, RunTimeClassIsNamedWithoutDynamicCreation) {
+TEST_F(SourceSelection, RunTimeClassIsNamedWithoutDynamicCreation) {
     const CRuntimeClass* runtime = RUNTIME_CLASS(CSourceSelectionDlg);
     EXPECT_STREQ(runtime->m_lpszClassName, "CSourceSelectionDlg");
     EXPECT_EQ(runtime->m_pfnCreateObject, nullptr);
@@ -230,35 +231,26 @@ TEST(SourceSelection, RunTimeClassIsNamedWithoutDynamicCreation) {
 
 struct NoBoardCase {
     const char* id;
-    zorvtest::Settings settings;
+    std::map<std::string, std::string> settings;
     int boardsReleased;  // board 0 opened but its type query failed
 };
 
 void PrintTo(const NoBoardCase& c, std::ostream* os) { *os << c.id; }
 
-class NoBoard : public ::testing::TestWithParam<NoBoardCase> {};
+class NoBoard : public SimTest, public ::testing::WithParamInterface<NoBoardCase> {};
 
 TEST_P(NoBoard, ShowsTheMessageAndCancels) {
     const NoBoardCase& c = GetParam();
-    ZORV_IN_OWN_PROCESS(c.settings);
+    Settings(c.settings);
+    MessageBoxSeen box;
     ModalScript script;
-    script.Then("the message box",
-                WhenVisible(
-                    "Error",
-                    [&](HWND box) {
-                        EXPECT_EQ(zorvtest::MessageBoxText(box), "No Varnek Board detected in the system")
-                            << c.id;
-                        EXPECT_NE(GetDlgItem(box, IDOK), nullptr) << c.id;
-                        EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr) << c.id;
-                        // Owned by the source dialog, which is never shown.
-                        HWND dialog = zorvtest::FindThreadWindow(kCaption);
-                        EXPECT_NE(dialog, nullptr) << c.id;
-                        EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << c.id;
-                        EXPECT_FALSE(IsWindowVisible(dialog)) << c.id;
-                        PostClick(box, IDOK);
-                    },
-                    "#32770"));
+    script.Then("the message box", AnswerMessageBox(&box, "Error"));
     Results r = RunDialog(script);
+    EXPECT_EQ(box.text, "No Varnek Board detected in the system") << c.id;
+    EXPECT_TRUE(box.okOnly) << c.id;
+    // Owned by the source dialog, which is never shown.
+    EXPECT_EQ(box.ownerCaption, kCaption) << c.id;
+    EXPECT_FALSE(box.ownerVisible) << c.id;
     EXPECT_EQ(r.modal, IDCANCEL) << c.id;
     EXPECT_EQ(r.board, -1) << c.id;
     auto trace = TraceLines();
@@ -279,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Source, NoBoard,
 
 // ---- the type query of board 1 fails: board 0 stays listed ----
 
-TEST(SourceSelection, TypeQueryFailingForBoard1EndsTheListThere) {
-    ZORV_IN_OWN_PROCESS({{"BOARDS", "0,1,2"}, {"FAIL", "ZorvGetBoardType#2=9"}});
+TEST_F(SourceSelection, TypeQueryFailingForBoard1EndsTheListThere) {
+    Settings({{"BOARDS", "0,1,2"}, {"FAIL", "ZorvGetBoardType#2=9"}});
     ModalScript script;
     script.Then(
         "the dialog", WhenVisible(kCaption, [](HWND dlg) {
@@ -298,8 +290,8 @@ TEST(SourceSelection, TypeQueryFailingForBoard1EndsTheListThere) {
 
 // ---- choices ----
 
-TEST(SourceSelection, CompositeThenPalMGivesBoardFiveAnd512) {
-    ZORV_IN_OWN_PROCESS({{"BOARDS", "0,3"}});
+TEST_F(SourceSelection, CompositeThenPalMGivesBoardFiveAnd512) {
+    Settings({{"BOARDS", "0,3"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
                     ChooseRow(dlg, IDC_BOARD_COMBO, 1);
@@ -316,8 +308,8 @@ TEST(SourceSelection, CompositeThenPalMGivesBoardFiveAnd512) {
     EXPECT_EQ(r.standard, 512);
 }
 
-TEST(SourceSelection, SVideoPalBThenHdmiResetsTheStandardToNone) {
-    ZORV_IN_OWN_PROCESS({{"BOARDS", "0"}});
+TEST_F(SourceSelection, SVideoPalBThenHdmiResetsTheStandardToNone) {
+    Settings({{"BOARDS", "0"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
                     HWND standard = GetDlgItem(dlg, IDC_STANDARD_COMBO);
@@ -336,8 +328,8 @@ TEST(SourceSelection, SVideoPalBThenHdmiResetsTheStandardToNone) {
     EXPECT_EQ(r.standard, 0);
 }
 
-TEST(SourceSelection, CloseBoxCancelsAndLeavesTheResultsAtZero) {
-    ZORV_IN_OWN_PROCESS({{"BOARDS", "0,1"}});
+TEST_F(SourceSelection, CloseBoxCancelsAndLeavesTheResultsAtZero) {
+    Settings({{"BOARDS", "0,1"}});
     ModalScript script;
     script.Then("the dialog", WhenVisible(kCaption, [](HWND dlg) {
                     ChooseRow(dlg, IDC_BOARD_COMBO, 1);

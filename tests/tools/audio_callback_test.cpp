@@ -33,8 +33,9 @@ TEST(AudioToolCallback, LogsEveryFrameAndWritesItsBytes) {
     for (const AudioCase& c : kAudioCases) {
         OutputStream stream;
         ASSERT_NE(nullptr, stream.get()) << c.id;
+        OutputFile file = {stream.get(), 0, 0};
         ZORV_AUDIO_CALLBACK_INFO info = {};
-        info.context = c.nullContext ? nullptr : stream.get();
+        info.context = c.nullContext ? nullptr : &file;
         info.channel = Handle(0x0012FF40);
         info.frame.data = c.nullData ? nullptr : const_cast<char*>(kBytes);
         info.frame.size = c.size;
@@ -50,7 +51,34 @@ TEST(AudioToolCallback, LogsEveryFrameAndWritesItsBytes) {
                                      "        timestamp = " + std::to_string(c.timestamp) + "\n\n";
         EXPECT_EQ(expected, log) << c.id;
         EXPECT_EQ(std::string(kBytes, c.bytesWritten), stream.Contents()) << c.id;
+        EXPECT_EQ(file.bytesWritten, c.bytesWritten) << c.id;
+        EXPECT_EQ(file.error, 0) << c.id;
     }
+}
+
+// A write that fails is recorded with its reason, the block is still logged,
+// and nothing more is written after it.
+TEST(AudioToolCallback, FailedWriteIsRecordedAndEndsTheWrites) {
+    static const char kBytes[] = "\x01\x02\x03";
+    OutputStream readOnly("rb");
+    ASSERT_NE(nullptr, readOnly.get());
+    OutputFile file = {readOnly.get(), 0, 0};
+    ZORV_AUDIO_CALLBACK_INFO info = {};
+    info.context = &file;
+    info.frame.data = const_cast<char*>(kBytes);
+    info.frame.size = 3;
+    StdoutCapture capture;
+    AudioCallback(&info);
+    EXPECT_NE(file.error, 0);
+    EXPECT_EQ(file.bytesWritten, 0u);
+
+    // The next frame is not offered to the file: a good stream stays empty.
+    OutputStream good;
+    file.stream = good.get();
+    AudioCallback(&info);
+    EXPECT_NE(capture.Finish().find("size = 3"), std::string::npos) << "the frames were not logged";
+    EXPECT_EQ(good.Contents(), "");
+    EXPECT_EQ(file.bytesWritten, 0u);
 }
 
 }  // namespace

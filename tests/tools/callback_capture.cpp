@@ -47,7 +47,7 @@ std::string StdoutCapture::Finish() {
     return text_;
 }
 
-OutputStream::OutputStream() : path_(TemporaryPath()), stream_(fopen(path_.c_str(), "wb+")) {}
+OutputStream::OutputStream(const char* mode) : path_(TemporaryPath()), stream_(fopen(path_.c_str(), mode)) {}
 
 OutputStream::~OutputStream() {
     if (stream_) fclose(stream_);

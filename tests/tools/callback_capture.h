@@ -31,7 +31,8 @@ private:
 // A stream on a temporary file, read back after the callback wrote to it.
 class OutputStream {
 public:
-    OutputStream();
+    // A fresh temporary file; with mode "rb" every write to it fails.
+    explicit OutputStream(const char* mode = "wb+");
     ~OutputStream();
     OutputStream(const OutputStream&) = delete;
     OutputStream& operator=(const OutputStream&) = delete;

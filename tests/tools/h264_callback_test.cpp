@@ -43,8 +43,9 @@ TEST(H264ToolCallback, LogsEveryBlockAndWritesOnlyH264) {
     for (const H264Case& c : kH264Cases) {
         OutputStream stream;
         ASSERT_NE(nullptr, stream.get()) << c.id;
+        OutputFile file = {stream.get(), 0, 0};
         ZORV_VIDEO_CALLBACK_INFO info = {};
-        info.context = c.nullContext ? nullptr : stream.get();
+        info.context = c.nullContext ? nullptr : &file;
         info.channel = Handle(0x40000006);
         info.surface.planes[0] = c.nullPlane ? nullptr : const_cast<char*>(kBytes);
         info.surface.sizes[0] = c.size;
@@ -65,7 +66,35 @@ TEST(H264ToolCallback, LogsEveryBlockAndWritesOnlyH264) {
             "          format = " + c.formatLine + "\n\n";
         EXPECT_EQ(expected, log) << c.id;
         EXPECT_EQ(std::string(kBytes, c.bytesWritten), stream.Contents()) << c.id;
+        EXPECT_EQ(file.bytesWritten, c.bytesWritten) << c.id;
+        EXPECT_EQ(file.error, 0) << c.id;
     }
+}
+
+// A write that fails is recorded with its reason, the block is still logged,
+// and nothing more is written after it.
+TEST(H264ToolCallback, FailedWriteIsRecordedAndEndsTheWrites) {
+    static const char kBytes[] = "\x00\x00\x00\x01\x65";
+    OutputStream readOnly("rb");
+    ASSERT_NE(nullptr, readOnly.get());
+    OutputFile file = {readOnly.get(), 0, 0};
+    ZORV_VIDEO_CALLBACK_INFO info = {};
+    info.context = &file;
+    info.surface.planes[0] = const_cast<char*>(kBytes);
+    info.surface.sizes[0] = 5;
+    info.surface.format = ZORV_FORMAT_H264;
+    StdoutCapture capture;
+    VideoCallback(&info);
+    EXPECT_NE(file.error, 0);
+    EXPECT_EQ(file.bytesWritten, 0u);
+
+    // The next surface is not offered to the file: a good stream stays empty.
+    OutputStream good;
+    file.stream = good.get();
+    VideoCallback(&info);
+    EXPECT_NE(capture.Finish().find("size = 5"), std::string::npos) << "the surfaces were not logged";
+    EXPECT_EQ(good.Contents(), "");
+    EXPECT_EQ(file.bytesWritten, 0u);
 }
 
 }  // namespace

@@ -5,10 +5,14 @@ Complete runs (ten seconds each, so each checks a lot):
                exact call sequence, the timestamps, C:\\test.pcm exactly the logged bytes, its
                dominant frequency the board's 1 kHz tone, and the whole stream the tone
                sample for sample (no frame lost, repeated or reordered).
-  blocked      C:\\test.pcm is a directory: complete log, exit code 0, nothing written;
+  blocked      C:\\test.pcm is a directory: complete log, the failure said, exit code 74;
                timestamps crossing 2^63 print as large positive numbers.
+  short write  no file of the tool may pass 100001 bytes: the file holds exactly those, the
+               tool says how many, exit code 74, the log and the call sequence complete.
   zero-sized   frames of 0 bytes: blocks with size 0, an empty file; failures of
                ZorvDeleteBoard, the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
+  sound file   a stereo 24-bit WAV (WAVE_FORMAT_EXTENSIBLE) as ZORV_SIM_SOUND: C:\\test.pcm is
+               ffmpeg's "-ac 1 -f s16le" decode of it, looped.
 Failure injection, one short run per library call whose status counts.
 """
 
@@ -17,6 +21,7 @@ import os
 import numpy as np
 import pytest
 
+import footage
 import tooltest
 import zorvtest
 
@@ -99,12 +104,26 @@ def test_blocked_output(output):
     result = tooltest.run(PROGRAM, {"AUDIO": frame_bytes, "TIMESTAMP": first})
     assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
-    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    assert result.code == tooltest.EXIT_OUTPUT_FAILED and result.stderr == tooltest.unopened_message(OUTPUT_NAME), \
+        "%s: %r" % (what, result)
     check_blocks(blocks, frame_bytes, first, what)
     above = [b for b in blocks if b["timestamp"] >= TWO63]
     assert len(above) == len(blocks) - 3, "%s: %d of %d at or above 2^63" % (what, len(above), len(blocks))
     check_call_sequence(result.trace, len(blocks), "null", what)
     tooltest.check_frame_count(blocks, 2 * RATE / frame_bytes, what)
+
+
+def test_short_write(output):
+    what = "write failing part-way"
+    limit = 100001  # inside the 25th frame, on an odd byte
+    result = zorvtest.run(PROGRAM, {}, file_limit=limit)
+    blocks = tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
+    data = tooltest.check_short_write(result, output, limit, what)
+    check_blocks(blocks, 4096, 0, what)
+    tooltest.check_frame_count(blocks, 2 * RATE / 4096, what)
+    check_call_sequence(result.trace, len(blocks), "set", what)
+    samples = np.frombuffer(data[:limit - 1], dtype="<i2").astype(np.int32)
+    assert np.abs(samples - tone(samples.size)).max() <= 1, "%s: the file is not the tone's start" % what
 
 
 def test_zero_sized_frames(output):
@@ -121,6 +140,21 @@ def test_zero_sized_frames(output):
         "%s: channel not released" % what
     # Zero-byte frames are paced like 4096-byte ones.
     tooltest.check_frame_count(blocks, 2 * RATE / 4096, what)
+
+
+def test_sound_file(output, tmp_path):
+    what = "sound file"
+    path = footage.make_sound(str(tmp_path / "sound.wav"), "s24le", 2, RATE, "0.3")
+    decoded = footage.ffmpeg_mono(path)
+    result, blocks = run_tool({"SOUND": zorvtest.windows_path(path)}, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, 4096, 0, what)
+    check_call_sequence(result.trace, len(blocks), "set", what)
+    samples = np.fromfile(output, dtype="<i2")
+    assert samples.size == len(blocks) * 2048, "%s: %d samples" % (what, samples.size)
+    expected = np.tile(decoded, samples.size // decoded.size + 1)[:samples.size]
+    zorvtest.assert_pictures_equal(samples, expected, what)
+    assert result.trace.footage == ['C1 start "%s" sample 0' % zorvtest.windows_path(path)], result.trace.footage
 
 
 I, B, A, D = "ZorvInitialize", "ZorvCreateBoard", "ZorvCreateAudioChannel", "ZorvDeleteBoard"

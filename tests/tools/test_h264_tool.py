@@ -4,10 +4,15 @@ Complete runs (ten seconds each, so each checks a lot):
   default      1080p60 HD-SDI: every block, the block count, the exact call sequence, the
                timestamps, and C:\\test.h264 decoded by ffmpeg picture for picture against
                the test pattern (MD5 of every decoded picture).
-  blocked      C:\\test.h264 is a directory: complete log, exit code 0, nothing written;
+  blocked      C:\\test.h264 is a directory: complete log, the failure said, exit code 74;
                timestamps crossing 2^63 print as large positive numbers.
+  short write  no file of the tool may pass 100001 bytes: the file holds exactly those, the
+               tool says how many, exit code 74, the log and the call sequence complete.
   zero-sized   0x0 signal: blocks with size 0, an empty file; failures of ZorvDeleteBoard,
                the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
+  footage      x264 footage (slices, B-frames, with and without AUD) on HD-SDI:
+               C:\test.h264 is exactly the source's access units as ffprobe lists them,
+               looping, at the footage's size and rate.
 Failure injection, one short run per library call whose status counts.
 """
 
@@ -17,6 +22,7 @@ import subprocess
 
 import pytest
 
+import footage
 import tooltest
 import zorvtest
 
@@ -107,7 +113,8 @@ def test_blocked_output(output):
     result = tooltest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
     assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
-    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    assert result.code == tooltest.EXIT_OUTPUT_FAILED and result.stderr == tooltest.unopened_message(OUTPUT_NAME), \
+        "%s: %r" % (what, result)
     check_blocks(blocks, 320, 240, what)
     tooltest.check_frame_count(blocks, fps, what)
     assert blocks[0]["timestamp"] == first, "%s: first timestamp %d, expected %d" % (what, blocks[0]["timestamp"], first)
@@ -115,6 +122,20 @@ def test_blocked_output(output):
     assert len(above) >= len(blocks) - 3, "%s: only %d timestamps at or above 2^63" % (what, len(above))
     assert all(b["timestamp"] < 1 << 64 for b in blocks), "%s: timestamp beyond 64 bits" % what
     check_call_sequence(result.trace, len(blocks), what, context="null")
+
+
+def test_short_write(output):
+    what = "write failing part-way"
+    limit = 100001  # inside the first access unit
+    result = zorvtest.run(PROGRAM, {"VIDEO": "4:640x480@30"}, file_limit=limit)
+    blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
+    data = tooltest.check_short_write(result, output, limit, what)
+    check_blocks(blocks, 640, 480, what)
+    tooltest.check_frame_count(blocks, 30, what)
+    check_call_sequence(result.trace, len(blocks), what)
+    assert blocks[0]["size"] > limit, "%s: the first access unit fits (%d bytes)" % (what, blocks[0]["size"])
+    assert data.startswith(b"\x00\x00\x00\x01\x09") and b"\x00\x00\x00\x01\x67" in data[:32], \
+        "%s: the file does not start with the stream's delimiter and SPS: %r" % (what, data[:32])
 
 
 def test_zero_sized_surfaces(output):
@@ -131,6 +152,32 @@ def test_zero_sized_surfaces(output):
     assert trace.count("ZORV_STATUS_DESCRIPTION") == 0, "%s: a description was asked for" % what
     assert trace.count("ZorvStopVideoChannel") == 1 and trace.count("ZorvDeleteVideoChannel") == 1, \
         "%s: channel not released" % what
+
+
+@pytest.mark.parametrize("params", ["slices=2:bframes=2:keyint=15", "slices=3:bframes=1:keyint=9:aud=1"],
+                         ids=["slices-bframes", "slices-bframes-aud"])
+def test_footage_passes_through(output, tmp_path, params):
+    what = "x264 footage " + params
+    frames, fps = 45, 30
+    clip = footage.x264_stream(str(tmp_path / "clip.h264"), (320, 240), str(fps), frames, params)
+    with open(clip, "rb") as f:
+        source = f.read()
+    units = [source[pos:pos + size] for pos, size, _ in footage.packets(clip)]
+    assert len(units) == frames
+    result, blocks = run_tool({"FOOTAGE": "4:" + zorvtest.windows_path(clip)}, what)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
+    check_blocks(blocks, 320, 240, what)
+    tooltest.check_timestamps(blocks, 0, 1e7 / fps, what)
+    tooltest.check_frame_count(blocks, fps, what)
+    check_call_sequence(result.trace, len(blocks), what)
+    assert result.trace.footage == ['C1 start "%s" frame 0' % zorvtest.windows_path(clip)], result.trace.footage
+    with open(output, "rb") as f:
+        recorded = f.read()
+    expected = [units[i % frames] for i in range(len(blocks))]
+    assert [b["size"] for b in blocks] == [len(u) for u in expected], "%s: block sizes" % what
+    assert recorded == b"".join(expected), "%s: the file is not the source's access units" % what
+    assert [size for _, size, _ in footage.packets(output)] == [len(u) for u in expected], \
+        "%s: ffprobe splits the recording otherwise" % what
 
 
 # op that fails, its status, the calls expected (in order), whether C:\test.h264 exists after.

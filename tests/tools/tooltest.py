@@ -6,7 +6,7 @@ output must end with the prompt; anything else fails with the position of the fi
 byte.
 
 The tools run from $ZORV_TOOL_BIN when it is set (the build of the tools in the Unicode
-character set, named by ZORV_TOOL_CHARSET=unicode), else from the build's bin folder
+character set, named by ZORV_EXPECT_CHARSET=unicode), else from the build's bin folder
 (multi-byte): run and start here take the tools from there.
 """
 
@@ -21,7 +21,7 @@ import pytest
 import zorvtest
 
 BIN = os.environ.get("ZORV_TOOL_BIN") or zorvtest.BIN
-CHARSET = os.environ.get("ZORV_TOOL_CHARSET", "multibyte")
+CHARSET = os.environ.get("ZORV_EXPECT_CHARSET", "multi-byte")
 
 PROMPT = "\nPress Enter to Continue...\n"
 POINTER = r"[0-9A-F]{8}"  # the Microsoft C runtime's %p on 32 bits
@@ -150,6 +150,29 @@ def check_timestamps(blocks, first, step, what):
 
 
 exit_code_of = zorvtest.exit_code_seen
+
+# The exit code of a recorder whose file could not be opened or written.
+EXIT_OUTPUT_FAILED = 74
+
+
+def unopened_message(name):
+    """What a recorder says when it cannot create C:\\NAME, which is a folder."""
+    return "Could not open C:\\%s for writing (Permission denied): nothing was recorded.\n" % name
+
+
+def check_short_write(result, output, limit, what):
+    """A recorder whose file could take no more than `limit` bytes: the file holds exactly
+    that many, the tool says so with the count and fails with EXIT_OUTPUT_FAILED.  Returns
+    the file's bytes."""
+    name = os.path.basename(output)
+    said = re.fullmatch(r"Writing C:\\%s failed after (\d+) bytes \([^)]+\): the recording is incomplete\.\n"
+                        % re.escape(name), result.stderr)
+    assert said, "%s: stderr %r" % (what, result.stderr)
+    assert int(said.group(1)) == limit == os.path.getsize(output), "%s: said %s bytes, the file has %d" % (
+        what, said.group(1), os.path.getsize(output))
+    assert result.code == EXIT_OUTPUT_FAILED, "%s: exit code %d" % (what, result.code)
+    with open(output, "rb") as f:
+        return f.read()
 
 
 def remove_output(path):

@@ -87,7 +87,8 @@ Reply Item(const Args& args) {
     return Reply::Ok({HandleText(child)});
 }
 
-// info HWND -> text, class, id, style, exstyle, enabled, visible, iconic, pid
+// info HWND -> text, class, id, style, exstyle, enabled, visible, iconic, pid,
+// unicode (1: the window procedure takes the wide messages)
 Reply Info(const Args& args) {
     UIDRIVER_WINDOW_ARG(args, 0, window);
     DWORD pid = 0;
@@ -95,7 +96,8 @@ Reply Info(const Args& args) {
     return Reply::Ok({WindowText(window), ClassName(window), Number(GetDlgCtrlID(window)),
                       Hex(GetWindowLongW(window, GWL_STYLE)), Hex(GetWindowLongW(window, GWL_EXSTYLE)),
                       Number(IsWindowEnabled(window) ? 1 : 0), Number(IsWindowVisible(window) ? 1 : 0),
-                      Number(IsIconic(window) ? 1 : 0), Number(pid)});
+                      Number(IsIconic(window) ? 1 : 0), Number(pid),
+                      Number(IsWindowUnicode(window) ? 1 : 0)});
 }
 
 // rect HWND -> left top right bottom of the window rectangle, screen pixels.

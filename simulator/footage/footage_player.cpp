@@ -1,0 +1,75 @@
+#include "footage_player.h"
+
+#include <algorithm>
+
+namespace zorv::footage {
+namespace {
+
+// The IDR at or before `frame`, not before `floor` (H.264); frame itself otherwise.
+uint64_t IdrAtOrBefore(const VideoFootage& footage, uint64_t frame, uint64_t floor) {
+    if (footage.container != Container::kH264) return frame;
+    for (uint64_t f = frame + 1; f-- > floor;)
+        if (footage.units[size_t(f)].idr) return f;
+    return floor;
+}
+
+}  // namespace
+
+FootagePlayer::FootagePlayer(const VideoFootage& footage, const FootageEntry& entry)
+    : footage_(footage), end_(entry.end) {
+    const uint64_t total = footage.FrameCount();
+    first_ = IdrAtOrBefore(footage, std::min(entry.start, total - 1), 0);
+    const uint64_t available = total - first_;
+    count_ = entry.frames == 0 ? available : std::min(entry.frames + (entry.start - first_), available);
+    last_ = first_;
+}
+
+uint64_t FootagePlayer::BeginRun() {
+    if (ended_ || cursor_ >= count_) return first_ + count_ - 1;
+    cursor_ = IdrAtOrBefore(footage_, first_ + cursor_, first_) - first_;
+    return first_ + cursor_;
+}
+
+Slot FootagePlayer::EndSlot(bool now) const {
+    Slot slot;
+    slot.endsNow = now;
+    slot.frame = last_;
+    switch (end_) {
+        case EndMode::kHold:
+            slot.kind = SlotKind::kHold;
+            break;
+        case EndMode::kBlack:
+            slot.kind = SlotKind::kBlack;
+            break;
+        case EndMode::kStop:
+            slot.kind = SlotKind::kNothing;
+            break;
+        default:  // nosignal, and a looping play whose file shrank
+            slot.kind = SlotKind::kNoSignal;
+            break;
+    }
+    return slot;
+}
+
+Slot FootagePlayer::Next() {
+    if (ended_) return EndSlot(false);
+    if (cursor_ >= count_) {
+        ended_ = true;
+        return EndSlot(true);
+    }
+    Slot slot;
+    slot.frame = last_ = first_ + cursor_;
+    if (++cursor_ == count_ && end_ == EndMode::kLoop) {
+        cursor_ = 0;
+        ++loops_;
+    }
+    return slot;
+}
+
+Slot FootagePlayer::EndEarly() {
+    ended_ = true;
+    if (last_ > first_) --last_;  // the frame that failed was never shown
+    return EndSlot(true);
+}
+
+}  // namespace zorv::footage

@@ -1,0 +1,131 @@
+"""Both viewers showing a Y4M clip (ffmpeg's testsrc2, 4:2:0) that the board plays with
+band=on: zorvDialogBased on HDMI (YUYV) and zorvDocumentView on DVI-D (YV12).  The window's
+pixels equal the renderer's formula applied to the frame the board delivers (the clip's
+frame n, converted by the documented rule, under the bands of frame number n that the
+window shows), and the snapshot JPEG is that frame."""
+
+import os
+import time
+
+import numpy as np
+import pytest
+from PIL import Image
+
+import footage
+import ui
+import viewer_pictures as pictures
+import viewers
+import zorvtest
+
+W, H, FRAMES = 320, 240, 50
+HDMI, DVI_D = 0, 1
+
+
+@pytest.fixture(scope="module")
+def clip(tmp_path_factory):
+    path = str(tmp_path_factory.mktemp("footage") / "clip.y4m")
+    footage.make_video(path, ["-f", "lavfi", "-i", "testsrc2=size=%dx%d:rate=25" % (W, H), "-frames:v",
+                              str(FRAMES), "-pix_fmt", "yuv420p"])
+    return path, footage.read_y4m(path)
+
+
+def settings(path):
+    return {"FOOTAGE": zorvtest.windows_path(path) + "?band=on"}
+
+
+def expected_rgb(clip, n, fmt):
+    """What the window shows for channel frame n delivered as fmt ("yuyv" or "yv12")."""
+    y, u, v = (p.copy() for p in footage.delivered(clip, n % FRAMES))
+    if fmt == "yuyv":
+        first = np.arange(W) & ~1
+        u, v = u[:, first], v[:, first]
+    else:
+        rows, cols = np.arange(H) & ~1, np.arange(W) & ~1
+        u, v = u[rows][:, cols], v[rows][:, cols]
+    band = zorvtest.band_height(H)
+    py, pu, pv = zorvtest.pattern_yuv(W, H, n, fmt)
+    for plane, pattern in ((y, py), (u, pu), (v, pv)):
+        plane[:band], plane[H - band:] = pattern[:band], pattern[H - band:]
+    return zorvtest.yuv_to_rgb(y, u, v)
+
+
+def retried(check, attempts=4):
+    """A capture reads the screen while the viewer paints: one may meet a paint half done; a
+    fault of the viewer fails every attempt."""
+    for attempt in range(attempts):
+        try:
+            return check()
+        except AssertionError:
+            if attempt == attempts - 1:
+                raise
+            time.sleep(0.4)
+
+
+def check_jpeg(path, clip, fmt, what):
+    assert ui.wait_until(lambda: os.path.exists(path), 20), what + ": no file written"
+    image = Image.open(path)
+    assert image.format == "JPEG" and image.size == (W, H), "%s: %s %r" % (what, image.format, image.size)
+    frame = zorvtest.read_frame_number(np.asarray(image.convert("L")))
+    rgb = np.asarray(image.convert("RGB"))
+    # The clip's fine detail costs a JPEG at quality 75 some dB; its neighbours are far off.
+    quality = zorvtest.psnr(rgb, expected_rgb(clip, frame, fmt))
+    neighbours = max(zorvtest.psnr(rgb, expected_rgb(clip, frame + d, fmt)) for d in (-1, 1))
+    assert quality > 24 and quality > neighbours + 5, "%s: PSNR %.1f dB against frame %d, %.1f the next best" % (
+        what, quality, frame, neighbours)
+    return frame
+
+
+def test_dialog_viewer_shows_the_footage(driver, viewer_bin, clip, tmp_path):
+    path, frames = clip
+    with viewers.DialogViewer(driver, settings(path), bin=viewer_bin) as viewer:
+        main = viewer.go_live(W, H)
+
+        def shown():
+            pixels, _ = viewer.picture(main)
+            frame = pictures.frame_of(pixels, W, H)
+            assert frame is not None, "no frame number in the picture"
+            expected = expected_rgb(frames, frame, "yuyv")
+            try:
+                pictures.assert_shows(pixels, expected[:pixels.shape[0], :pixels.shape[1]], "frame %d" % frame)
+            except AssertionError:
+                pictures.keep_for_inspection("footage dialog", captured=pixels, expected=expected)
+                raise
+            return frame
+        first = retried(shown)
+        viewer.wait_for_frame(main, W, H, after=first)
+        assert retried(shown) != first
+        shot = str(tmp_path / "shot.jpg")
+        viewer.save_snapshot(main, shot)
+        check_jpeg(shot, frames, "yuyv", "dialog snapshot")
+        driver.press(main, viewers.IDOK)
+        viewer.finish("zorvDialogBased with footage")
+
+
+def test_document_viewer_shows_the_footage(driver, viewer_bin, clip, tmp_path):
+    path, frames = clip
+    with viewers.DocumentViewer(driver, settings(path), bin=viewer_bin) as viewer:
+        viewer.accept_source(DVI_D)
+        viewer.attach()
+        viewer.size_view(W, H)
+        viewer.command(viewer.ID_ACQUISITION_START)
+        seen = []
+
+        def shown():
+            picture = viewer.capture_view()[:H, :W]
+            frame = pictures.frame_number_of(picture, W)
+            assert frame is not None, "no frame number in the view"
+            zorvtest.assert_pictures_equal(picture, expected_rgb(frames, frame, "yv12"), "view, frame %d" % frame)
+            return frame
+        deadline = time.time() + 30
+        while len(set(seen)) < 2 and time.time() < deadline:
+            seen.append(retried(shown))
+        assert len(set(seen)) >= 2, "frames shown %r" % seen
+        viewer.command(viewer.ID_ACQUISITION_STOP)
+        viewer.settle(0.6)
+        stopped = retried(shown)
+        shot = str(tmp_path / "shot.jpg")
+        viewer.command(viewer.ID_ACQUISITION_TAKESNAPSHOT)
+        assert driver.gone(viewer.save_as(shot)), "the Save As dialog stayed open"
+        assert check_jpeg(shot, frames, "yv12", "document snapshot") == stopped, "the snapshot is not the frame shown"
+        viewer.command(viewer.ID_APP_EXIT)
+        viewer.finish("zorvDocumentView with footage")

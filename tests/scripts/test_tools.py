@@ -1,0 +1,239 @@
+"""The tools in tools/ as a user meets them.
+
+  format check   from a tree without .git and without git on PATH: the C++ files are found;
+                 an unformatted file is named; no files found, or clang-format failing, is
+                 said as such, never as unformatted files
+  tools/run      a display that does not answer is named and fails; on a display of its own
+                 with relative build and prefix folders it says its one line and nothing
+                 else; Ctrl+C ends a GUI and a console program with 130 and leaves nothing of
+                 its own running
+  tools/fuzz     adds the run's new inputs to a corpus and removes none; --minimise may
+  tools/screenshot-viewer   writes build/screenshots/, never the README's pictures
+
+Each run of a tool that starts Wine uses a copy of the test's prefix, never a user's.
+"""
+
+import hashlib
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+import pytest
+from PIL import Image
+
+import zorvtest
+
+ROOT = zorvtest.SOURCE
+BUILD = os.path.dirname(zorvtest.BIN)
+FUZZ_BUILD = os.environ.get("ZORV_FUZZ_BUILD_DIR") or os.path.join(ROOT, "build", "host-fuzz")
+
+
+def tool_env(**changes):
+    """The test's environment for a tool, with `changes` (None removes a variable)."""
+    env = dict(os.environ)
+    for key, value in changes.items():
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
+    return env
+
+
+@pytest.fixture
+def own_prefix(tmp_path, prefix):
+    """A copy of the test's prefix for one tool run, so that the run's processes and settings
+    are told apart from every other program's; removed after the test."""
+    path = str(tmp_path / "prefix")
+    subprocess.run(["cp", "-a", prefix.path, path], check=True)
+    yield path
+    subprocess.run(["wineserver", "-k"], env=tool_env(WINEPREFIX=path), stderr=subprocess.DEVNULL)
+
+
+def processes_of(prefix_path):
+    """(pid, command name) of every process whose WINEPREFIX is prefix_path."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if ("WINEPREFIX=%s" % prefix_path).encode() not in f.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/comm" % pid) as f:
+                found.append((int(pid), f.read().strip()))
+        except OSError:
+            pass
+    return found
+
+
+# ---- the format check --------------------------------------------------------------------
+
+def source_tree(tmp_path):
+    """The C++ files, .clang-format and tools/lib.sh in a folder without .git."""
+    tree = tmp_path / "tree"
+    for folder, subfolders, files in os.walk(ROOT):
+        rel = os.path.relpath(folder, ROOT)
+        subfolders[:] = [d for d in subfolders if not d.startswith(".") and (rel != "." or d != "build")]
+        for name in files:
+            if name.endswith((".cpp", ".h")):
+                os.makedirs(tree / rel, exist_ok=True)
+                shutil.copy(os.path.join(folder, name), tree / rel / name)
+    os.makedirs(tree / "tools", exist_ok=True)
+    shutil.copy(os.path.join(ROOT, "tools", "lib.sh"), tree / "tools")
+    shutil.copy(os.path.join(ROOT, ".clang-format"), tree)
+    return tree
+
+
+def path_without_git(tmp_path):
+    """A PATH of every command of /usr/bin and /bin but git."""
+    shim = tmp_path / "bin"
+    os.makedirs(shim)
+    for folder in ("/usr/bin", "/bin"):
+        for name in os.listdir(folder):
+            if name != "git" and not os.path.exists(shim / name):
+                os.symlink(os.path.join(folder, name), shim / name)
+    return str(shim)
+
+
+def break_one_file(tree):
+    with open(tree / "render" / "convert.h", "a") as f:
+        f.write("int   badly_laid_out ( );\n")
+    return ["render/convert.h"]
+
+
+def remove_cpp(tree):
+    for folder, _, files in os.walk(tree):
+        for name in files:
+            if name.endswith((".cpp", ".h")):
+                os.remove(os.path.join(folder, name))
+
+
+def break_clang_format(tree):
+    with open(tree / ".clang-format", "a") as f:
+        f.write("NoSuchOption: 3\n")
+
+
+# id, what is done to the tree, exit code, what is said (None: nothing)
+FORMAT_CASES = [
+    pytest.param(lambda tree: None, 0, None, id="formatted"),
+    pytest.param(break_one_file, 1, "not formatted as .clang-format says:\n  render/convert.h\n", id="one-file"),
+    pytest.param(remove_cpp, 1, "format check: found no C++ files under", id="no-files"),
+    pytest.param(break_clang_format, 1, "format check could not run: clang-format said:", id="clang-format-fails"),
+]
+
+
+@pytest.mark.parametrize("change, code, said", FORMAT_CASES)
+def test_format_check_without_git(tmp_path, change, code, said):
+    tree = source_tree(tmp_path)
+    change(tree)
+    check = subprocess.run(["bash", "-c", '. tools/lib.sh && zorv_check_format'], cwd=tree, text=True,
+                           capture_output=True, env=tool_env(PATH=path_without_git(tmp_path)))
+    assert check.returncode == code, check
+    if said is None:
+        assert check.stderr == "", check.stderr
+    else:
+        assert check.stderr.startswith("bash: " + said), check.stderr
+
+
+# ---- tools/run ---------------------------------------------------------------------------
+
+def free_display():
+    n = 150
+    while os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+        n += 1
+    return ":%d" % n
+
+
+def test_run_names_a_display_that_does_not_answer(own_prefix):
+    display = free_display()
+    run = subprocess.run([os.path.join(ROOT, "tools", "run"), "zorvDialogBased"], capture_output=True, text=True,
+                         stdin=subprocess.DEVNULL, timeout=120, env=tool_env(DISPLAY=display, WINEPREFIX=own_prefix))
+    assert run.returncode == 1, run
+    assert "run: no X server answers on DISPLAY=%s" % display in run.stderr, run.stderr
+    assert "running" not in run.stderr and processes_of(own_prefix) == [], run.stderr
+
+
+def test_run_on_its_own_display_from_relative_folders(own_prefix):
+    """From the build folder's parent, with ZORV_BUILD_DIR and WINEPREFIX relative to it."""
+    cwd = os.path.dirname(BUILD)
+    run = subprocess.run([os.path.join(ROOT, "tools", "run"), "zorvYuvAcquisition"], input="\n", capture_output=True,
+                         text=True, timeout=120, cwd=cwd,
+                         env=tool_env(DISPLAY=None, ZORV_BUILD_DIR=os.path.basename(BUILD),
+                                      WINEPREFIX=os.path.relpath(own_prefix, cwd)))
+    assert run.returncode == 0, run
+    assert run.stderr == "run: running zorvYuvAcquisition.exe (C:\\ is %s/drive_c)\n" % own_prefix, run.stderr
+    assert run.stdout.count("Callback for Video channel") > 100, run.stdout[-500:]
+
+
+@pytest.mark.parametrize("program", ["zorvDialogBased", "zorvH264Acquisition"])
+def test_ctrl_c_ends_the_program_and_the_tool(own_prefix, program):
+    tool = subprocess.Popen([os.path.join(ROOT, "tools", "run"), program], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
+                            env=tool_env(DISPLAY=None, WINEPREFIX=own_prefix))
+    line = ""
+    while not line.startswith("run: running %s.exe" % program):
+        line = tool.stderr.readline()
+        assert line, "the tool ended before it ran %s" % program
+    command = program[:15]
+    deadline = time.time() + 30
+    while command not in [name for _, name in processes_of(own_prefix)] and time.time() < deadline:
+        time.sleep(0.1)
+    time.sleep(2)  # the program is up and running
+    os.killpg(tool.pid, signal.SIGINT)  # what the terminal does on Ctrl+C
+    assert tool.wait(timeout=20) == 130
+    with tool.stderr:
+        assert tool.stderr.read() == "", "the tool or its programs wrote after they were interrupted"
+    left = [p for p in processes_of(own_prefix) if p[1] in (command, "Xvfb", "keep_desktop.ex")]
+    assert left == [], left
+    # Wine's own background processes end with the server, ten seconds after the program.
+    deadline = time.time() + 20
+    while processes_of(own_prefix) and time.time() < deadline:
+        time.sleep(0.2)
+    assert processes_of(own_prefix) == []
+
+
+# ---- tools/fuzz --------------------------------------------------------------------------
+
+def test_fuzz_adds_inputs_and_keeps_the_corpus(tmp_path):
+    tracked = os.path.join(ROOT, "tests", "fuzz", "corpus")
+    tracked_before = sorted(os.listdir(os.path.join(tracked, "settings")))
+    corpus = tmp_path / "settings"
+    shutil.copytree(os.path.join(tracked, "settings"), corpus)
+    fuzz = [os.path.join(ROOT, "tools", "fuzz")]
+    env = tool_env(ZORV_FUZZ_CORPUS=str(tmp_path))
+
+    run = subprocess.run(fuzz + ["settings", "3"], capture_output=True, text=True, timeout=300, env=env)
+    assert run.returncode == 0, run.stderr[-2000:]
+    after = set(os.listdir(corpus))
+    removed = sorted(set(tracked_before) - after)
+    assert not removed, "%d inputs removed, among them %s" % (len(removed), removed[:3])
+    assert "new inputs, %d kept" % len(tracked_before) in run.stderr, run.stderr[-500:]
+
+    run = subprocess.run(fuzz + ["--minimise", "settings", "1"], capture_output=True, text=True, timeout=300, env=env)
+    assert run.returncode == 0, run.stderr[-2000:]
+    assert "minimised: %d inputs before" % len(after) in run.stderr, run.stderr[-500:]
+    assert sorted(os.listdir(os.path.join(tracked, "settings"))) == tracked_before, "the tracked corpus changed"
+
+
+# ---- tools/screenshot-viewer -------------------------------------------------------------
+
+def digests(folder):
+    def digest(name):
+        with open(os.path.join(folder, name), "rb") as f:
+            return hashlib.sha1(f.read()).hexdigest()
+    return {name: digest(name) for name in os.listdir(folder)}
+
+
+def test_screenshot_viewer_leaves_the_readme_pictures(own_prefix):
+    docs = os.path.join(ROOT, "docs")
+    before = digests(docs)
+    out = os.path.join(ROOT, "build", "screenshots", "zorvDialogBased.png")
+    if os.path.exists(out):
+        os.remove(out)
+    run = subprocess.run([os.path.join(ROOT, "tools", "screenshot-viewer")], capture_output=True, text=True,
+                         timeout=180, env=tool_env(DISPLAY=None, WINEPREFIX=own_prefix))
+    assert run.returncode == 0, run
+    assert "screenshot: %s" % out in run.stdout, run.stdout
+    with Image.open(out) as picture:
+        assert picture.size[0] > 1000, "the picture is not the dialog's: %r" % (picture.size,)
+    assert digests(docs) == before, "a README picture changed"

@@ -1,0 +1,108 @@
+"""H.264 footage passed through as the board's encoder output (sim_footage_capture under
+Wine), against x264 streams that ffmpeg makes at test time: the surfaces carry exactly the
+source's access units as ffprobe lists them, from an IDR picture on, looping; each run
+begins at an IDR, with the SPS and PPS in front when that IDR lacks them, so the recording
+decodes on its own; the signal is the SPS's cropped size and VUI rate; YUYV and YV12 are
+refused (the board has no decoder)."""
+
+import subprocess
+
+import pytest
+
+import footage
+import zorvtest
+
+H264, YUYV, YV12 = 2, 0, 1
+HD_SDI, HDMI = 4, 0
+
+
+def source_units(path):
+    """The source's access units (bytes), IDR flags, as ffprobe's packet list cuts them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    rows = footage.packets(path)
+    assert sum(size for _, size, _ in rows) == len(data) and rows[0][0] == 0, "packets do not tile the file"
+    return [data[pos:pos + size] for pos, size, _ in rows], [key for _, _, key in rows]
+
+
+def decodes(path):
+    """Pictures ffmpeg decodes from an Annex B file, failing on any decoder error."""
+    proc = subprocess.run(["ffmpeg", "-v", "error", "-f", "h264", "-i", path, "-f", "framemd5", "-"],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert proc.returncode == 0 and proc.stderr.strip() == "", proc.stderr
+    return [line for line in proc.stdout.splitlines() if line and not line.startswith("#")]
+
+
+def parameter_sets(unit):
+    return b"".join(unit[s:e] for s, e in footage.nal_units(unit) if footage.nal_type(unit, s) in (7, 8))
+
+
+# id, size, rate, frames, x264 parameters, SPS/PPS only at the start, setting options,
+# restart after, first source unit, fps
+STREAMS = [
+    pytest.param((320, 240), "30", 24, "slices=4:bframes=2:aud=1:keyint=10", False, "", 0, 0, (30, 1),
+                 id="slices-bframes-aud"),
+    pytest.param((320, 180), "25", 20, "bframes=3:keyint=8", False, "", 0, 0, (25, 1),
+                 id="bframes-no-aud-cropped"),
+    pytest.param((176, 144), "30000/1001", 20, "slices=3:bframes=0:keyint=6", True, "?start=9", 0, 6,
+                 (30000, 1001), id="slices-start-between-idrs"),
+    pytest.param((176, 144), "30", 20, "bframes=2:keyint=5:aud=1", True, "", 7, 0, (30, 1),
+                 id="aud-restart-at-idr-without-headers"),
+]
+
+
+@pytest.mark.parametrize("size, rate, frames, params, once, options, restart, first, fps", STREAMS)
+def test_access_units_pass_through(tmp_path, request, size, rate, frames, params, once, options, restart, first,
+                                   fps):
+    cid = request.node.callspec.id
+    path = footage.x264_stream(str(tmp_path / "source.h264"), size, rate, frames, params)
+    if once:
+        footage.headers_once(path)
+    units, keys = source_units(path)
+    assert len(units) == frames and keys[first], "%s: %d source units" % (cid, len(units))
+    count = 2 * frames + 3
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path) + options}, count,
+                                       HD_SDI, H264, restart)
+    assert result.code == 0 and result.stderr == "", "%s: %r" % (cid, result)
+    assert len(surfaces) == count, "%s: %d surfaces" % (cid, len(surfaces))
+    played = list(range(first, frames))
+    order = (played * 4)[:count]
+    if restart:
+        # The second run begins at the IDR at or before the position it reached.
+        idr = max(i for i in range(first, order[restart] + 1) if keys[i])
+        order = order[:restart] + (list(range(idr, frames)) + played * 4)[:count - restart]
+    runs = [0] + ([restart] if restart else [])
+    recording = b""
+    for n, (s, source) in enumerate(zip(surfaces, order)):
+        assert (s.width, s.height, s.format, s.pitches[0]) == (size[0], size[1], H264, 0), "%s: %d" % (cid, n)
+        assert s.frame_number(fps) == n, "%s: surface %d timestamp %d" % (cid, n, s.timestamp)
+        unit = units[source]
+        if n in runs and not parameter_sets(unit):
+            # The sets in force go in front, after a delimiter.
+            aud = footage.nal_units(unit)[0][1] if footage.nal_type(unit, 0) == 9 else 0
+            unit = unit[:aud] + parameter_sets(units[0]) + unit[aud:]
+        got = s.planes[0].tobytes()
+        assert got == unit, "%s: surface %d is not source access unit %d (%d bytes, %d expected)" % (
+            cid, n, source, len(got), len(unit))
+        recording += got
+    # Each run's part of the recording decodes on its own.
+    for begin, end in zip(runs, runs[1:] + [count]):
+        part = str(tmp_path / ("run%d.h264" % begin))
+        with open(part, "wb") as f:
+            f.write(b"".join(s.planes[0].tobytes() for s in surfaces[begin:end]))
+        assert len(decodes(part)) == end - begin, "%s: run from %d" % (cid, begin)
+    trace = result.trace
+    trace.assert_balanced(cid)
+    assert trace.footage[0] == 'C1 start "%s" frame %d' % (zorvtest.windows_path(path), first), trace.footage
+
+
+@pytest.mark.parametrize("fmt, input_code", [(YUYV, HD_SDI), (YV12, HD_SDI), (-1, HDMI)], ids=["yuyv", "yv12", "any"])
+def test_formats(tmp_path, fmt, input_code):
+    """The footage's signal is H.264 on every input: only H.264 (asked for, or the signal's
+    format) is delivered."""
+    path = footage.x264_stream(str(tmp_path / "s.h264"), (160, 120), "10", 5, "keyint=5")
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path)}, 2, input_code, fmt)
+    if fmt == -1:
+        assert result.code == 0 and [s.format for s in surfaces] == [H264, H264], repr(result)
+    else:
+        assert result.code == 7 and surfaces == [], repr(result)
