@@ -21,9 +21,9 @@ import subprocess
 
 import pytest
 
+import runs
 import ui
 import viewers
-import zorvtest
 
 
 @pytest.hookimpl(hookwrapper=True)
@@ -55,16 +55,16 @@ class Prefix:
 
     def drive_c(self, name=""):
         """Linux path of C:\\NAME."""
-        return zorvtest.drive_c(name)
+        return runs.drive_c(name)
 
 
 @pytest.fixture(scope="session")
 def prefix():
-    path = zorvtest.wineprefix()
+    path = runs.wineprefix()
     if not os.path.isfile(os.path.join(path, "system.reg")):
         # tools/wine-exec makes the prefix before it runs anything.
-        subprocess.run(zorvtest.WINE.split() + ["cmd", "/c", "exit"], stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=zorvtest.program_env())
+        subprocess.run(runs.WINE.split() + ["cmd", "/c", "exit"], stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=runs.program_env())
     assert os.path.isfile(os.path.join(path, "system.reg")), "no Wine prefix at %s" % path
     return Prefix(path)
 
@@ -80,7 +80,7 @@ def display():
 
 @pytest.fixture(scope="session")
 def viewer_bin():
-    folder = os.environ.get("ZORV_VIEWER_BIN") or zorvtest.BIN
+    folder = os.environ.get("ZORV_VIEWER_BIN") or runs.BIN
     for program in viewers.PROGRAMS:
         assert os.path.isfile(os.path.join(folder, program + ".exe")), "no %s.exe in %s" % (program, folder)
     return folder
@@ -120,7 +120,7 @@ def settings(request):
 
 @pytest.fixture
 def trace(request):
-    trace_file = zorvtest.TraceFile()
+    trace_file = runs.TraceFile()
     yield trace_file
     if failed(request):
         print("trace %s:\n%s" % (trace_file.linux, trace_file.read().text or "(empty)"))

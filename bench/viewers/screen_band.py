@@ -2,8 +2,8 @@
 pattern (through ctypes): the check of damage.py's count of paints.
 
 A BandReader reads, every few milliseconds, the middle row of the top band of a picture shown
-whole-width at (x, y) of the screen, decodes the frame number (tests/common/zorvtest.py's
-read_frame_number: one cell per bit, the most significant first) and counts how often it
+whole-width at (x, y) of the screen, decodes the frame number (tests/common/pattern.py's
+band_value: one cell per bit, the most significant first) and counts how often it
 changes.  A row whose cells are not all clearly black or white (a paint under way, a window
 over the picture) is skipped.
 
@@ -17,7 +17,7 @@ import ctypes.util
 import threading
 import time
 
-import zorvtest
+import pattern
 
 ALL_PLANES = ctypes.c_ulong(-1).value
 Z_PIXMAP = 2
@@ -51,8 +51,8 @@ class BandReader:
 
     def __init__(self, display, origin, width, height):
         self.display = display
-        self.row = (origin[0], origin[1] + zorvtest.band_height(height) // 2, width)
-        self.cell = zorvtest.cell_width(width)
+        self.row = (origin[0], origin[1] + pattern.band_height(height) // 2, width)
+        self.centres = pattern.cell_centres(width)
         self.seen = []  # (monotonic time, frame number) at each change
         self.reads = 0
         self._stop = threading.Event()
@@ -70,13 +70,7 @@ class BandReader:
         """The frame number in the row, or None when a cell is not clearly black or white."""
         stride = image.contents.bits_per_pixel // 8
         data = image.contents.data
-        value = 0
-        for bit in range(zorvtest.FRAME_BITS):
-            level = data[(bit * self.cell + self.cell // 2) * stride + 1]  # green of BGRX
-            if 40 <= level <= 215:
-                return None
-            value = (value << 1) | (level > 215)
-        return value
+        return pattern.band_value(data[x * stride + 1] for x in self.centres)  # green of BGRX
 
     def _run(self):
         x11 = _x11()

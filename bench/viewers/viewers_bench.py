@@ -44,11 +44,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "common"))
 
 import damage  # noqa: E402
+import pattern  # noqa: E402
+import screen  # noqa: E402
 import screen_band  # noqa: E402
-import zorvtest  # noqa: E402
 import ui  # noqa: E402
-import viewers  # noqa: E402
 import viewer_pictures  # noqa: E402
+import viewers  # noqa: E402
 
 CASES = [(720, 576, 25, "yuyv"), (1280, 720, 60, "yuyv"), (1920, 1080, 60, "yuyv"),
          (1920, 1080, 60, "yv12"), (3840, 2160, 30, "yuyv"), (3840, 2160, 60, "yuyv")]
@@ -203,9 +204,9 @@ def raw_stream(width, height, fmt):
     frames = []
     for frame in range(STREAM_FRAMES):
         if fmt == "yuyv":
-            frames.append(zorvtest.yuyv_plane(width, height, frame).tobytes())
+            frames.append(pattern.yuyv_plane(width, height, frame).tobytes())
         else:
-            y, v, u = zorvtest.yv12_planes(width, height, frame)
+            y, v, u = pattern.yv12_planes(width, height, frame)
             frames.append(y.tobytes() + u.tobytes() + v.tobytes())
     return frames
 
@@ -233,11 +234,11 @@ def measure_ffplay(counter, case, frames, renderer, seconds):
     writer = threading.Thread(target=feed, args=(proc.stdin, frames), daemon=True)
     writer.start()
     try:
-        window = zorvtest.wait_for_window("^%s$" % title, 20)
+        window = screen.wait_for_window("^%s$" % title, 20)
         if window is None:
             raise SystemExit("ffplay showed no window")
         time.sleep(0.5)
-        x, y, w, h = zorvtest.window_geometry(window)
+        x, y, w, h = screen.window_geometry(window)
         m = Measurement(counter, proc.pid, shown_rect((x, y), (w, h), width, height), fps, seconds)
     finally:
         proc.terminate()

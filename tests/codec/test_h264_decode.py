@@ -13,7 +13,7 @@ import subprocess
 
 import pytest
 
-import zorvtest
+import runs
 
 # id, width, height, fps numerator, denominator, profile (0 Baseline, 1 Main),
 # level (0 automatic), IDR interval, frames, expected level_idc.
@@ -39,10 +39,10 @@ def run(args, **kw):
 def folder(tmp_path_factory):
     """The folder into which codec_h264_dump wrote every case's stream and input pictures."""
     folder = str(tmp_path_factory.mktemp("codec-h264"))
-    command = zorvtest.helper_command("codec_h264_dump")
+    command = runs.helper_command("codec_h264_dump")
     specs = ["%s:%dx%d:%d/%d:%d:%d:%d:%d" % c[:9] for c in CASES]
     native = len(command) == 1
-    run(command + [folder if native else zorvtest.windows_path(folder)] + specs)
+    run(command + [folder if native else runs.windows_path(folder)] + specs)
     return folder
 
 

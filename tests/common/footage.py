@@ -16,7 +16,7 @@ import subprocess
 
 import numpy as np
 
-import zorvtest
+import runs
 
 
 class Clip:
@@ -156,8 +156,8 @@ class Surface:
 def capture(tmp_path, settings, count, input_code=0, fmt=-1, restart_after=0, seconds=20):
     """Runs sim_footage_capture; (Result, surfaces)."""
     out = str(tmp_path / "capture.bin")
-    args = (zorvtest.windows_path(out), str(count), str(input_code), str(fmt), str(restart_after), str(seconds))
-    result = zorvtest.run("sim_footage_capture", settings, stdin="", args=args, timeout=seconds + 60)
+    args = (runs.windows_path(out), str(count), str(input_code), str(fmt), str(restart_after), str(seconds))
+    result = runs.run("sim_footage_capture", settings, stdin="", args=args, timeout=seconds + 60)
     data = np.fromfile(out, dtype=np.uint8) if os.path.exists(out) else np.zeros(0, dtype=np.uint8)
     surfaces, at = [], 0
     for line in result.stdout.splitlines():
@@ -260,7 +260,7 @@ def insert_chunk(path, name, payload):
 def sound_capture(tmp_path, settings, samples, rate=32000, restart_after=0):
     """Runs sim_sound_capture for at least `samples` samples; (Result, int16 samples)."""
     out = str(tmp_path / "sound.pcm")
-    result = zorvtest.run("sim_sound_capture", settings, stdin="",
-                          args=(zorvtest.windows_path(out), str(2 * samples), str(rate), str(restart_after)))
+    result = runs.run("sim_sound_capture", settings, stdin="",
+                          args=(runs.windows_path(out), str(2 * samples), str(rate), str(restart_after)))
     data = np.fromfile(out, dtype="<i2") if os.path.exists(out) else np.zeros(0, dtype="<i2")
     return result, data

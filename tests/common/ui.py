@@ -8,7 +8,7 @@
   UiError                     a command answered "error"
 
 The driver and the program under test must run under the same WINEPREFIX (the same
-wineserver); ZORV_BIN and ZORV_WINE come from ctest (see zorvtest.py).
+wineserver); ZORV_BIN and ZORV_WINE come from ctest (see runs.py).
 """
 
 import collections
@@ -17,9 +17,10 @@ import subprocess
 import tempfile
 import time
 
-import zorvtest
+import runs
+import screen
 
-DRIVER = os.path.join(zorvtest.BIN, "uidriver.exe")
+DRIVER = os.path.join(runs.BIN, "uidriver.exe")
 
 Info = collections.namedtuple("Info", "text cls id style exstyle enabled visible iconic pid unicode")
 MessageBox = collections.namedtuple("MessageBox", "hwnd text buttons")
@@ -52,7 +53,7 @@ class Driver:
     def __init__(self):
         env = dict(os.environ)
         env.setdefault("WINEDEBUG", "-all")
-        self.proc = subprocess.Popen(zorvtest.WINE.split() + [DRIVER], stdin=subprocess.PIPE,
+        self.proc = subprocess.Popen(runs.WINE.split() + [DRIVER], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
 
     def __enter__(self):
@@ -191,7 +192,7 @@ class Driver:
         fd, path = tempfile.mkstemp(prefix="zorv-capture-", suffix=".ppm")
         os.close(fd)
         try:
-            width, height = (int(v) for v in self.call("capture", hwnd, zorvtest.windows_path(path), source))
+            width, height = (int(v) for v in self.call("capture", hwnd, runs.windows_path(path), source))
             with open(path, "rb") as f:
                 data = f.read()
         finally:
@@ -206,7 +207,7 @@ class Driver:
 def x_window(caption, timeout=20.0):
     """The X window of a Wine top-level window with this caption (exact match)."""
     import re
-    window = zorvtest.wait_for_window("^%s$" % re.escape(caption), timeout)
+    window = screen.wait_for_window("^%s$" % re.escape(caption), timeout)
     if window is None:
         raise UiError("no X window named %r" % caption)
     return window

@@ -3,6 +3,7 @@
   frame_of, shows_a_frame, expected_view, assert_shows   the dialog's picture control: the
                      picture unscaled at its top-left corner, cut to the control
   frame_number_of, expected_picture                      the document's view, scrolled
+  snapshot_frame     the frame a JPEG snapshot holds, checked against what it must show
   background_only    one colour only: nothing drawn
   keep_for_inspection   saves pictures of a failure for its reader
 """
@@ -12,7 +13,8 @@ import tempfile
 
 import numpy as np
 
-import zorvtest
+import pattern
+import ui
 
 
 def frame_of(pixels, width, height):
@@ -23,39 +25,39 @@ def frame_of(pixels, width, height):
     both shows the same picture in the control.  None when no frame is shown."""
     h, w = pixels.shape[:2]
     if width <= w and height <= h:
-        return zorvtest.read_frame_number(pixels[:height, :width, 1])
+        return pattern.read_frame_number(pixels[:height, :width, 1])
     high, low_bits = _visible_frame_bits(pixels, width, height)
-    x0, y0, size = zorvtest.square_of(width, height, 0)
-    square = zorvtest.yuv_to_rgb(*[np.array(c, dtype=np.uint8) for c in zorvtest.SQUARE])
+    if high is None:
+        return None
+    x0, y0, size = pattern.square_of(width, height, 0)
+    square = pattern.yuv_to_rgb(*[np.array(c, dtype=np.uint8) for c in pattern.SQUARE])
     row = pixels[min(y0 + size // 2, h - 1)]
     hits = np.nonzero(np.all(row == square, axis=-1))[0]
     shown_at = int(hits[0]) if hits.size else None  # None: right of the visible part
     for low in range(1 << min(low_bits, 16)):
         frame = (high << low_bits) | low
-        at = zorvtest.square_of(width, height, frame)[0]
+        at = pattern.square_of(width, height, frame)[0]
         if (at == shown_at) if shown_at is not None else (at >= w):
             return frame
     return None
 
 
 def _visible_frame_bits(pixels, width, height):
-    """(value of the top band's bits that lie in the shown part, count of bits not shown)."""
-    if zorvtest.band_height(height) == 0:
-        return 0, zorvtest.FRAME_BITS
-    cell = zorvtest.cell_width(width)
-    row = zorvtest.band_height(height) // 2
-    shown = min(zorvtest.FRAME_BITS, (pixels.shape[1] + cell - 1) // cell)
-    value = 0
-    for bit in range(shown):
-        x = min(bit * cell + cell // 2, pixels.shape[1] - 2)  # inside the control's edge
-        value = (value << 1) | (1 if pixels[row, x, 1] >= 128 else 0)
-    return value, zorvtest.FRAME_BITS - shown
+    """(value of the top band's bits that lie in the shown part, or None when they show no
+    band; count of bits not shown)."""
+    if pattern.band_height(height) == 0:
+        return 0, pattern.FRAME_BITS
+    row = pattern.band_height(height) // 2
+    shown = min(pattern.FRAME_BITS, (pixels.shape[1] + pattern.cell_width(width) - 1) // pattern.cell_width(width))
+    # A cell cut by the control's edge is read just inside the edge.
+    xs = [min(x, pixels.shape[1] - 2) for x in pattern.cell_centres(width, shown)]
+    return pattern.band_value(int(pixels[row, x, 1]) for x in xs), pattern.FRAME_BITS - shown
 
 
 def expected_view(width, height, frame, fmt, shape):
     """The pattern as the picture control of `shape` (h, w) shows it: the picture at the
     control's top-left corner, unscaled, cut to the control."""
-    rgb = zorvtest.pattern_rgb(width, height, frame, fmt)
+    rgb = pattern.pattern_rgb(width, height, frame, fmt)
     h, w = min(height, shape[0]), min(width, shape[1])
     return rgb[:h, :w]
 
@@ -67,7 +69,7 @@ def assert_shows(pixels, expected, what):
     repaints that part only), so each edge pixel is either the picture or the frame's one
     colour."""
     h, w = expected.shape[:2]
-    zorvtest.assert_pictures_equal(pixels[1:h - 1, 1:w - 1], expected[1:h - 1, 1:w - 1], what)
+    pattern.assert_pictures_equal(pixels[1:h - 1, 1:w - 1], expected[1:h - 1, 1:w - 1], what)
     edge = np.zeros(pixels.shape[:2], dtype=bool)
     edge[0, :] = edge[-1, :] = edge[:, 0] = edge[:, -1] = True
     edge[h:, :] = edge[:, w:] = False
@@ -89,7 +91,7 @@ def shows_a_frame(pixels, width):
 def expected_picture(width, height, frame, fmt, scroll=(0, 0), size=None):
     """The RGB picture of `frame` as the view shows it scrolled to `scroll`, cut to `size`
     (width, height) of the client area; None where the picture does not reach."""
-    rgb = zorvtest.pattern_rgb(width, height, frame, fmt)
+    rgb = pattern.pattern_rgb(width, height, frame, fmt)
     x, y = scroll
     part = rgb[y:, x:]
     if size is not None:
@@ -100,15 +102,30 @@ def expected_picture(width, height, frame, fmt, scroll=(0, 0), size=None):
 def frame_number_of(picture, width):
     """The frame number in the top band of a captured picture that shows the whole band
     (the picture's top-left is the frame's top-left), or None when the band is unreadable."""
-    cell = zorvtest.cell_width(width)
-    row = zorvtest.band_height(picture.shape[0]) // 2
-    value = 0
-    for bit in range(zorvtest.FRAME_BITS):
-        level = int(picture[row, bit * cell + cell // 2].astype(np.int32).sum()) // 3
-        if 64 < level < 192:
-            return None  # not a cell: the band is not there
-        value = (value << 1) | (1 if level >= 192 else 0)
-    return value
+    return pattern.read_frame_number(picture[:, :width].astype(np.int32).sum(axis=-1) // 3)
+
+
+def snapshot_frame(path, width, height, expected, what, min_psnr=30.0, apart=None):
+    """The frame a snapshot holds: path is a width x height JPEG (the viewers save it once
+    their Save As dialog has gone, so it is waited for), its top band names a frame, and its
+    pixels are expected(frame), an RGB picture, within min_psnr dB; with `apart`, also that
+    many dB closer to it than to the frames before and after it (footage, whose neighbours
+    may look alike)."""
+    from PIL import Image
+    assert ui.wait_until(lambda: os.path.exists(path), 20), what + ": no file written"
+    with Image.open(path) as image:
+        assert image.format == "JPEG" and image.size == (width, height), "%s: %s %r" % (
+            what, image.format, image.size)
+        rgb = np.asarray(image.convert("RGB"))
+        frame = pattern.read_frame_number(np.asarray(image.convert("L")))
+    assert frame is not None, what + ": no frame number in the JPEG"
+    quality = pattern.psnr(rgb, expected(frame))
+    assert quality > min_psnr, "%s: PSNR %.1f dB against frame %d" % (what, quality, frame)
+    if apart is not None:
+        neighbours = max(pattern.psnr(rgb, expected(frame + d)) for d in (-1, 1))
+        assert quality > neighbours + apart, "%s: PSNR %.1f dB against frame %d, %.1f against a neighbour" % (
+            what, quality, frame, neighbours)
+    return frame
 
 
 def background_only(picture):

@@ -19,9 +19,10 @@ from collections import namedtuple
 
 import numpy as np
 
+import runs
+import screen
 import ui
 import viewer_pictures as pictures
-import zorvtest
 
 PROGRAMS = ("zorvDialogBased", "zorvDocumentView")
 SOURCE_CAPTION = "Select a Video Source"
@@ -49,9 +50,9 @@ class Viewer:
 
     def __init__(self, driver, settings=None, trace=True, bin=None, args=()):
         self.driver = driver
-        self.image = os.path.basename(zorvtest.program_path(self.PROGRAM, bin))
+        self.image = os.path.basename(runs.program_path(self.PROGRAM, bin))
         self.caption = self.CAPTION
-        self.running = zorvtest.start(self.PROGRAM, settings or {}, stdin=b"", args=args, trace=trace, bin=bin)
+        self.running = runs.start(self.PROGRAM, settings or {}, stdin=b"", args=args, trace=trace, bin=bin)
         self.result = None
 
     def __enter__(self):
@@ -168,7 +169,7 @@ class Viewer:
     def fill_file_dialog(self, box, linux_path):
         """Types the Windows name of linux_path as the file name and presses the default
         button (Save, Open)."""
-        self.driver.settext(self.file_name_edit(box), zorvtest.windows_path(linux_path))
+        self.driver.settext(self.file_name_edit(box), runs.windows_path(linux_path))
         self.driver.press(box, IDOK)
 
     def save_as(self, linux_path):
@@ -224,7 +225,7 @@ class DialogViewer(Viewer):
                     (after is None or pictures.frame_of(pixels, width, height) != after):
                 return pixels
             time.sleep(0.1)
-        pictures.keep_for_inspection("dialog no new frame", captured=pixels, display=zorvtest.screenshot())
+        pictures.keep_for_inspection("dialog no new frame", captured=pixels, display=screen.screenshot())
         raise AssertionError("no (new) frame appeared in the picture control; %s" % self.windows_above(main))
 
     def windows_above(self, main):
@@ -330,7 +331,7 @@ class DocumentViewer(Viewer):
         popups = self.visible("", "#32768")
         assert popups, "no popup menu open"
         left, top, right, bottom = self.driver.rect(popups[0])
-        picture = zorvtest.screenshot(left, top, right - left, bottom - top).astype(np.int32)
+        picture = screen.screenshot(left, top, right - left, bottom - top).astype(np.int32)
         column = picture[4:bottom - top - 4, 3:16]
         colours, counts = np.unique(column.reshape(-1, 3), axis=0, return_counts=True)
         background = colours[np.argmax(counts)]

@@ -10,10 +10,10 @@ import time
 import numpy as np
 import pytest
 
-import ui
+import pattern
+import runs
 import viewer_pictures as pictures
 import viewers
-import zorvtest
 
 pytestmark = pytest.mark.incremental
 
@@ -67,19 +67,6 @@ def retried(check, attempts=3):
             if attempt == attempts - 1:
                 raise
             time.sleep(0.5)
-
-
-def check_jpeg(path, what):
-    from PIL import Image
-    # The handler saves after the dialog has gone; the library writes the whole file at once.
-    assert ui.wait_until(lambda: os.path.exists(path), 20), what + ": no file written"
-    image = np.asarray(Image.open(path).convert("RGB"))
-    assert image.shape == (H, W, 3), "%s: %r" % (what, image.shape)
-    frame = zorvtest.read_frame_number(image[..., 1])
-    assert frame is not None, what + ": no frame number in the JPEG"
-    expected = zorvtest.pattern_rgb(W, H, frame, "yuyv")
-    quality = zorvtest.psnr(image, expected)
-    assert quality > 30, "%s: PSNR %.1f dB against frame %d" % (what, quality, frame)
 
 
 def test_source_dialog_rows_and_states(run):
@@ -149,7 +136,8 @@ def test_snapshot_while_acquiring_saves_the_pattern(run):
     run.driver.press(run.main, START)
     run.viewer.wait_for_frame(run.main, W, H)
     run.viewer.save_snapshot(run.main, run.live)
-    check_jpeg(run.live, "Snapshot while acquiring")
+    pictures.snapshot_frame(run.live, W, H, lambda frame: pattern.pattern_rgb(W, H, frame, "yuyv"),
+                            "Snapshot while acquiring")
 
 
 def test_ok_while_acquiring_closes_the_channel_before_the_end(run):
@@ -159,7 +147,7 @@ def test_ok_while_acquiring_closes_the_channel_before_the_end(run):
     ops = trace.ops()
     assert ops.count("ZorvSaveSurfaceToJpegFile") == 1, "one snapshot saved:\n" + trace.text
     save = trace.first("ZorvSaveSurfaceToJpegFile")
-    assert save.args[0].strip('"').lower() == zorvtest.windows_path(run.live).lower(), save.line
+    assert save.args[0].strip('"').lower() == runs.windows_path(run.live).lower(), save.line
     assert save.args[-1] == "75", save.line
     create = trace.first("ZorvCreateVideoChannel")
     assert create.args[1:] == ["0", "0", "0", "-1"], create.line

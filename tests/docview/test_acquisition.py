@@ -12,11 +12,11 @@ import time
 
 import numpy as np
 import pytest
-from PIL import Image
 
+import pattern
+import runs
 import viewer_pictures as pictures
 import viewers
-import zorvtest
 from viewers import IDCANCEL, IDYES, DocumentViewer as DV, wait_until
 
 pytestmark = pytest.mark.incremental
@@ -43,7 +43,7 @@ def check_whole_picture(picture, width, height, fmt, what):
     if frame is None:
         return None
     shown = picture[:height, :width]
-    expected = zorvtest.pattern_rgb(width, height, frame, fmt)
+    expected = pattern.pattern_rgb(width, height, frame, fmt)
     if not np.array_equal(shown, expected):
         return None
     right, below = picture[:, width:], picture[height:, :]
@@ -124,7 +124,7 @@ def test_scrolled_view(run):
     viewer.settle()
     expected = pictures.expected_picture(WIDTH, HEIGHT, run.frame, "yuyv", (100, 40), (client.width, client.height))
     run.picture = viewer.capture_until(lambda p: np.array_equal(p, expected))
-    zorvtest.assert_pictures_equal(run.picture, expected, "scrolled to (100, 40), frame %d" % run.frame)
+    pattern.assert_pictures_equal(run.picture, expected, "scrolled to (100, 40), frame %d" % run.frame)
 
 
 def view_state(viewer):
@@ -152,14 +152,8 @@ def take_snapshot(viewer, linux_path):
 
 
 def jpeg_frame(path, what):
-    image = Image.open(path)
-    assert image.format == "JPEG" and image.size == (WIDTH, HEIGHT), "%s: %s %r" % (what, image.format, image.size)
-    luma = np.asarray(image.convert("L"))
-    frame = zorvtest.read_frame_number(luma)
-    expected = zorvtest.pattern_rgb(WIDTH, HEIGHT, frame, "yuyv")
-    quality = zorvtest.psnr(np.asarray(image.convert("RGB")), expected)
-    assert quality > 30, "%s: PSNR %.1f dB against frame %d" % (what, quality, frame)
-    return frame
+    return pictures.snapshot_frame(path, WIDTH, HEIGHT, lambda frame: pattern.pattern_rgb(WIDTH, HEIGHT, frame, "yuyv"),
+                                   what)
 
 
 def test_snapshot_gets_the_jpg_extension(run):
@@ -236,5 +230,5 @@ def test_closing_while_acquiring_closes_the_channel_before_the_end(run):
     created = [c for c in trace.calls if c.op == "ZorvCreateVideoChannel"]
     assert [c.args[1] for c in created] == ["0", "1"], "channels created on inputs %r" % [c.args for c in created]
     saves = [c for c in trace.calls if c.op == "ZorvSaveSurfaceToJpegFile"]
-    expected_path = '"%s"' % zorvtest.windows_path(run.shot)
+    expected_path = '"%s"' % runs.windows_path(run.shot)
     assert [c.args for c in saves] == [[expected_path, "75"]] * 2, "saves %r" % [c.line for c in saves]

@@ -15,8 +15,8 @@ import subprocess
 
 import pytest
 
+import runs
 import viewer_pictures as pictures
-import zorvtest
 from viewers import DocumentViewer as DV, wait_until
 
 RECENT_FILES_KEY = r"HKCU\Software\Local AppWizard-Generated Applications\zorvDocumentView\Recent File List"
@@ -25,9 +25,9 @@ RECENT_FILES_KEY = r"HKCU\Software\Local AppWizard-Generated Applications\zorvDo
 def recent_file(name):
     """Value `name` of the recent-file list in the prefix's registry, or None (read with
     Wine's reg tool: the wineserver writes its registry files only now and then)."""
-    proc = subprocess.run(zorvtest.WINE.split() + ["reg", "query", RECENT_FILES_KEY, "/v", name],
+    proc = subprocess.run(runs.WINE.split() + ["reg", "query", RECENT_FILES_KEY, "/v", name],
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          env=zorvtest.program_env(), text=True, errors="replace")
+                          env=runs.program_env(), text=True, errors="replace")
     found = re.search(r"^\s*%s\s+REG_SZ\s+(.*?)\s*$" % re.escape(name), proc.stdout, re.MULTILINE)
     return found.group(1) if found else None
 
@@ -83,8 +83,8 @@ def test_new_cancel_then_save_open_and_the_recent_files(document, tmp_path):
     assert trace.calls[-1].op == "ZorvTerminate", "last call %r" % trace.calls[-1:]
     for entry, path in (("File1", str(other)), ("File2", saved)):
         listed = recent_file(entry)
-        assert listed and listed.lower() == zorvtest.windows_path(path).lower(), \
-            "recent file %s is %r, expected %r" % (entry, listed, zorvtest.windows_path(path))
+        assert listed and listed.lower() == runs.windows_path(path).lower(), \
+            "recent file %s is %r, expected %r" % (entry, listed, runs.windows_path(path))
 
 
 def find_trace(trace, op, args=None, start=0):

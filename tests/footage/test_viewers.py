@@ -4,18 +4,16 @@ pixels equal the renderer's formula applied to the frame the board delivers (the
 frame n, converted by the documented rule, under the bands of frame number n that the
 window shows), and the snapshot JPEG is that frame."""
 
-import os
 import time
 
 import numpy as np
 import pytest
-from PIL import Image
 
 import footage
-import ui
+import pattern
+import runs
 import viewer_pictures as pictures
 import viewers
-import zorvtest
 
 W, H, FRAMES = 320, 240, 50
 HDMI, DVI_D = 0, 1
@@ -30,7 +28,7 @@ def clip(tmp_path_factory):
 
 
 def settings(path):
-    return {"FOOTAGE": zorvtest.windows_path(path) + "?band=on"}
+    return {"FOOTAGE": runs.windows_path(path) + "?band=on"}
 
 
 def expected_rgb(clip, n, fmt):
@@ -42,11 +40,11 @@ def expected_rgb(clip, n, fmt):
     else:
         rows, cols = np.arange(H) & ~1, np.arange(W) & ~1
         u, v = u[rows][:, cols], v[rows][:, cols]
-    band = zorvtest.band_height(H)
-    py, pu, pv = zorvtest.pattern_yuv(W, H, n, fmt)
-    for plane, pattern in ((y, py), (u, pu), (v, pv)):
-        plane[:band], plane[H - band:] = pattern[:band], pattern[H - band:]
-    return zorvtest.yuv_to_rgb(y, u, v)
+    band = pattern.band_height(H)
+    py, pu, pv = pattern.pattern_yuv(W, H, n, fmt)
+    for plane, drawn in ((y, py), (u, pu), (v, pv)):
+        plane[:band], plane[H - band:] = drawn[:band], drawn[H - band:]
+    return pattern.yuv_to_rgb(y, u, v)
 
 
 def retried(check, attempts=4):
@@ -62,17 +60,9 @@ def retried(check, attempts=4):
 
 
 def check_jpeg(path, clip, fmt, what):
-    assert ui.wait_until(lambda: os.path.exists(path), 20), what + ": no file written"
-    image = Image.open(path)
-    assert image.format == "JPEG" and image.size == (W, H), "%s: %s %r" % (what, image.format, image.size)
-    frame = zorvtest.read_frame_number(np.asarray(image.convert("L")))
-    rgb = np.asarray(image.convert("RGB"))
     # The clip's fine detail costs a JPEG at quality 75 some dB; its neighbours are far off.
-    quality = zorvtest.psnr(rgb, expected_rgb(clip, frame, fmt))
-    neighbours = max(zorvtest.psnr(rgb, expected_rgb(clip, frame + d, fmt)) for d in (-1, 1))
-    assert quality > 24 and quality > neighbours + 5, "%s: PSNR %.1f dB against frame %d, %.1f the next best" % (
-        what, quality, frame, neighbours)
-    return frame
+    return pictures.snapshot_frame(path, W, H, lambda frame: expected_rgb(clip, frame, fmt), what, min_psnr=24,
+                                   apart=5)
 
 
 def test_dialog_viewer_shows_the_footage(driver, viewer_bin, clip, tmp_path):
@@ -114,7 +104,7 @@ def test_document_viewer_shows_the_footage(driver, viewer_bin, clip, tmp_path):
             picture = viewer.capture_view()[:H, :W]
             frame = pictures.frame_number_of(picture, W)
             assert frame is not None, "no frame number in the view"
-            zorvtest.assert_pictures_equal(picture, expected_rgb(frames, frame, "yv12"), "view, frame %d" % frame)
+            pattern.assert_pictures_equal(picture, expected_rgb(frames, frame, "yv12"), "view, frame %d" % frame)
             return frame
         deadline = time.time() + 30
         while len(set(seen)) < 2 and time.time() < deadline:

@@ -23,10 +23,10 @@ import time
 import pytest
 from PIL import Image
 
-import zorvtest
+import runs
 
-ROOT = zorvtest.SOURCE
-BUILD = os.path.dirname(zorvtest.BIN)
+ROOT = runs.SOURCE
+BUILD = os.path.dirname(runs.BIN)
 FUZZ_BUILD = os.environ.get("ZORV_FUZZ_BUILD_DIR") or os.path.join(ROOT, "build", "host-fuzz")
 
 

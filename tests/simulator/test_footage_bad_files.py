@@ -15,7 +15,8 @@ import numpy as np
 import pytest
 
 import footage
-import zorvtest
+import pattern
+import runs
 
 W, H = 64, 48
 SIGNAL = {"VIDEO": "0:%dx%d@30" % (W, H)}
@@ -172,11 +173,11 @@ def plays_the_default(tmp_path, setting, settings):
     if setting == FOOTAGE:
         result, surfaces = footage.capture(tmp_path, dict(SIGNAL, **settings), 1, 0, 0)
         assert len(surfaces) == 1, repr(result)
-        zorvtest.assert_pictures_equal(surfaces[0].planes[0], zorvtest.yuyv_plane(W, H, 0), "the pattern")
+        pattern.assert_pictures_equal(surfaces[0].planes[0], pattern.yuyv_plane(W, H, 0), "the pattern")
     else:
         result, samples = footage.sound_capture(tmp_path, settings, 4000)
         assert samples.size >= 4000, repr(result)
-        zorvtest.assert_pictures_equal(samples[:4000], TONE.astype(np.int16), "the tone", tolerance=1)
+        pattern.assert_pictures_equal(samples[:4000], TONE.astype(np.int16), "the tone", tolerance=1)
     return result
 
 
@@ -184,10 +185,10 @@ def plays_the_default(tmp_path, setting, settings):
 def test_bad_file(tmp_path, request, setting, make, options, why, fixable):
     cid = request.node.callspec.id
     path = make(tmp_path)
-    text = zorvtest.windows_path(path) + options
+    text = runs.windows_path(path) + options
     result = plays_the_default(tmp_path, setting, {setting: text})
     lines = result.stderr.splitlines()
-    prefix = 'zorv: ZORV_SIM_%s="%s" ignored: %s: ' % (setting, text, zorvtest.windows_path(path))
+    prefix = 'zorv: ZORV_SIM_%s="%s" ignored: %s: ' % (setting, text, runs.windows_path(path))
     assert len(lines) == 1 and lines[0].startswith(prefix) and lines[0].endswith("; using the default"), \
         "%s: stderr %r" % (cid, result.stderr)
     assert why in lines[0], "%s: %r does not say %r" % (cid, lines[0], why)
@@ -205,10 +206,10 @@ def test_bad_file(tmp_path, request, setting, make, options, why, fixable):
 
 def plays_fixed(tmp_path, setting, path):
     if setting == FOOTAGE:
-        result, surfaces = footage.capture(tmp_path, {setting: zorvtest.windows_path(path)}, 1, 0, -1)
+        result, surfaces = footage.capture(tmp_path, {setting: runs.windows_path(path)}, 1, 0, -1)
         assert len(surfaces) == 1, repr(result)
         return result
-    result, samples = footage.sound_capture(tmp_path, {setting: zorvtest.windows_path(path)}, 100)
+    result, samples = footage.sound_capture(tmp_path, {setting: runs.windows_path(path)}, 100)
     assert samples.size >= 100, repr(result)
     return result
 
@@ -241,7 +242,7 @@ def test_cut_off_end_is_dropped_with_a_note(tmp_path, request, setting, make, dr
         with open(path, "rb") as f:
             data = f.read()
         path = edited(tmp_path, "cut-" + os.path.basename(path), data[:-drop])
-    name = zorvtest.windows_path(path)
+    name = runs.windows_path(path)
     if setting == FOOTAGE:
         result, surfaces = footage.capture(tmp_path, {setting: name + options}, plays + 1, 0, 0)
         frames = [s.frame_number((25, 1)) for s in surfaces]
@@ -252,7 +253,7 @@ def test_cut_off_end_is_dropped_with_a_note(tmp_path, request, setting, make, dr
         result, samples = footage.sound_capture(tmp_path, {setting: name}, 2 * plays)
         decoded = footage.ffmpeg_mono(path)
         assert decoded.size == plays, "%s: ffmpeg decodes %d" % (cid, decoded.size)  # and drops the cut one too
-        zorvtest.assert_pictures_equal(samples[:2 * plays], np.tile(decoded, 2), cid)
+        pattern.assert_pictures_equal(samples[:2 * plays], np.tile(decoded, 2), cid)
     lines = ["zorv: ZORV_SIM_%s: %s: %s" % (setting, name, text) for text in notes]
     assert result.stderr.splitlines() == lines, "%s: stderr %r" % (cid, result.stderr)
 
@@ -267,11 +268,11 @@ def test_file_shrinking_while_playing_ends_the_channel(tmp_path, end, after):
         data = f.read()
     frame = len(b"FRAME\n") + 4608
     header = data.index(b"\n") + 1
-    name = zorvtest.windows_path(path)
+    name = runs.windows_path(path)
     out = str(tmp_path / "capture.bin")
-    trace = zorvtest.TraceFile()
-    running = zorvtest.start("sim_footage_capture", {"FOOTAGE": name + "?end=" + end}, stdin="",
-                             args=(zorvtest.windows_path(out), "14", "0", "0"), trace=trace)
+    trace = runs.TraceFile()
+    running = runs.start("sim_footage_capture", {"FOOTAGE": name + "?end=" + end}, stdin="",
+                             args=(runs.windows_path(out), "14", "0", "0"), trace=trace)
     deadline = time.time() + 30
     while "FOOTAGE: C1 start" not in trace.read().text and time.time() < deadline:
         time.sleep(0.01)

@@ -10,7 +10,7 @@ import subprocess
 import pytest
 
 import footage
-import zorvtest
+import runs
 
 H264, YUYV, YV12 = 2, 0, 1
 HD_SDI, HDMI = 4, 0
@@ -61,7 +61,7 @@ def test_access_units_pass_through(tmp_path, request, size, rate, frames, params
     units, keys = source_units(path)
     assert len(units) == frames and keys[first], "%s: %d source units" % (cid, len(units))
     count = 2 * frames + 3
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path) + options}, count,
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": runs.windows_path(path) + options}, count,
                                        HD_SDI, H264, restart)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (cid, result)
     assert len(surfaces) == count, "%s: %d surfaces" % (cid, len(surfaces))
@@ -71,13 +71,13 @@ def test_access_units_pass_through(tmp_path, request, size, rate, frames, params
         # The second run begins at the IDR at or before the position it reached.
         idr = max(i for i in range(first, order[restart] + 1) if keys[i])
         order = order[:restart] + (list(range(idr, frames)) + played * 4)[:count - restart]
-    runs = [0] + ([restart] if restart else [])
+    run_starts = [0] + ([restart] if restart else [])
     recording = b""
     for n, (s, source) in enumerate(zip(surfaces, order)):
         assert (s.width, s.height, s.format, s.pitches[0]) == (size[0], size[1], H264, 0), "%s: %d" % (cid, n)
         assert s.frame_number(fps) == n, "%s: surface %d timestamp %d" % (cid, n, s.timestamp)
         unit = units[source]
-        if n in runs and not parameter_sets(unit):
+        if n in run_starts and not parameter_sets(unit):
             # The sets in force go in front, after a delimiter.
             aud = footage.nal_units(unit)[0][1] if footage.nal_type(unit, 0) == 9 else 0
             unit = unit[:aud] + parameter_sets(units[0]) + unit[aud:]
@@ -86,14 +86,14 @@ def test_access_units_pass_through(tmp_path, request, size, rate, frames, params
             cid, n, source, len(got), len(unit))
         recording += got
     # Each run's part of the recording decodes on its own.
-    for begin, end in zip(runs, runs[1:] + [count]):
+    for begin, end in zip(run_starts, run_starts[1:] + [count]):
         part = str(tmp_path / ("run%d.h264" % begin))
         with open(part, "wb") as f:
             f.write(b"".join(s.planes[0].tobytes() for s in surfaces[begin:end]))
         assert len(decodes(part)) == end - begin, "%s: run from %d" % (cid, begin)
     trace = result.trace
     trace.assert_balanced(cid)
-    assert trace.footage[0] == 'C1 start "%s" frame %d' % (zorvtest.windows_path(path), first), trace.footage
+    assert trace.footage[0] == 'C1 start "%s" frame %d' % (runs.windows_path(path), first), trace.footage
 
 
 @pytest.mark.parametrize("fmt, input_code", [(YUYV, HD_SDI), (YV12, HD_SDI), (-1, HDMI)], ids=["yuyv", "yv12", "any"])
@@ -101,7 +101,7 @@ def test_formats(tmp_path, fmt, input_code):
     """The footage's signal is H.264 on every input: only H.264 (asked for, or the signal's
     format) is delivered."""
     path = footage.x264_stream(str(tmp_path / "s.h264"), (160, 120), "10", 5, "keyint=5")
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path)}, 2, input_code, fmt)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": runs.windows_path(path)}, 2, input_code, fmt)
     if fmt == -1:
         assert result.code == 0 and [s.format for s in surfaces] == [H264, H264], repr(result)
     else:

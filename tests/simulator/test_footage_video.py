@@ -17,7 +17,8 @@ import numpy as np
 import pytest
 
 import footage
-import zorvtest
+import pattern
+import runs
 
 W, H = 96, 64
 YUYV, YV12, H264, ANY = 0, 1, 2, -1
@@ -67,11 +68,11 @@ def check_surface(s, clip, frame, fmt, what):
     expected = footage.delivered(clip, frame)
     if fmt == YUYV:
         assert s.format == YUYV and s.pitches[0] == 2 * clip.width, what
-        zorvtest.assert_pictures_equal(s.planes[0], footage.yuyv_bytes(*expected), what)
+        pattern.assert_pictures_equal(s.planes[0], footage.yuyv_bytes(*expected), what)
     else:
         assert s.format == YV12, what
         for name, got, want in zip("YUV", surface_planes(s, clip.width, clip.height), footage.planar420(*expected)):
-            zorvtest.assert_pictures_equal(got, want, "%s %s" % (what, name))
+            pattern.assert_pictures_equal(got, want, "%s %s" % (what, name))
 
 
 # id, file name, ffmpeg arguments, raw (pix_fmt, w, h, fps) or None, setting options, input, format
@@ -108,7 +109,7 @@ def test_conversion(clips, tmp_path, request, name, args, raw, options, input_co
     cid = request.node.callspec.id
     path, clip = clips(name, args, raw)
     count = 5  # of 3 frames: the play loops
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path) + options}, count,
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": runs.windows_path(path) + options}, count,
                                        input_code, fmt)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (cid, result)
     assert len(surfaces) == count, "%s: %d surfaces" % (cid, len(surfaces))
@@ -117,7 +118,7 @@ def test_conversion(clips, tmp_path, request, name, args, raw, options, input_co
         assert s.frame_number(clip.fps) == n, "%s: surface %d timestamp %d at %r fps" % (cid, n, s.timestamp, clip.fps)
         check_surface(s, clip, n % len(clip.frames), delivered, "%s surface %d" % (cid, n))
     result.trace.assert_balanced(cid)
-    assert result.trace.footage[0] == 'C1 start "%s" frame 0' % zorvtest.windows_path(path), result.trace.footage
+    assert result.trace.footage[0] == 'C1 start "%s" frame 0' % runs.windows_path(path), result.trace.footage
 
 
 def test_a_name_outside_the_ansi_code_page(clips, tmp_path):
@@ -125,25 +126,25 @@ def test_a_name_outside_the_ansi_code_page(clips, tmp_path):
     source, clip = clips("a420.y4m", lavfi() + ["-pix_fmt", "yuv420p"])
     path = str(tmp_path / "Λήψη 映像.y4m")
     os.symlink(source, path)
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path)}, 2)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": runs.windows_path(path)}, 2)
     assert result.code == 0 and result.stderr == "" and len(surfaces) == 2, repr(result)
     check_surface(surfaces[1], clip, 1, YUYV, "non-ASCII name")
 
 
 def test_raw_footage_through_the_lossless_encoder(clips, tmp_path):
     path, clip = clips("a422.y4m", lavfi() + ["-pix_fmt", "yuv422p"])
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + zorvtest.windows_path(path)}, 5, HD_SDI, H264)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + runs.windows_path(path)}, 5, HD_SDI, H264)
     assert result.code == 0 and len(surfaces) == 5, repr(result)
     stream = str(tmp_path / "stream.h264")
     with open(stream, "wb") as f:
         for s in surfaces:
             assert (s.width, s.height, s.format) == (W, H, H264)
             f.write(s.planes[0].tobytes())
-    pictures = zorvtest.decode_h264(stream, W, H)
+    pictures = pattern.decode_h264(stream, W, H)
     assert len(pictures) == 5
     for n, picture in enumerate(pictures):
         for name, got, want in zip("YUV", picture, footage.planar420(*footage.delivered(clip, n % 3))):
-            zorvtest.assert_pictures_equal(got, want, "picture %d %s" % (n, name))
+            pattern.assert_pictures_equal(got, want, "picture %d %s" % (n, name))
 
 
 def five_frames(clips):
@@ -174,7 +175,7 @@ ENDS = [
 def test_end_options(clips, tmp_path, request, options, count, restart, frames, lines, loops):
     cid = request.node.callspec.id
     path, clip = five_frames(clips)
-    name = zorvtest.windows_path(path)
+    name = runs.windows_path(path)
     result, surfaces = footage.capture(tmp_path, {"FOOTAGE": name + options}, count, HDMI, YUYV, restart,
                                        seconds=10)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (cid, result)
@@ -185,7 +186,7 @@ def test_end_options(clips, tmp_path, request, options, count, restart, frames, 
             assert (s.width, s.height, s.sizes, s.pitches) == (0, 0, [0, 0, 0], [0, 0, 0]), what
         elif f == BLACK:
             black = footage.yuyv_bytes(*(np.full((H, W), v, dtype=np.uint8) for v in (16, 128, 128)))
-            zorvtest.assert_pictures_equal(s.planes[0], black, what)
+            pattern.assert_pictures_equal(s.planes[0], black, what)
         else:
             check_surface(s, clip, f, YUYV, what)
     trace = result.trace
@@ -201,20 +202,20 @@ def test_end_options(clips, tmp_path, request, options, count, restart, frames, 
 
 def test_bands_over_the_footage(clips, tmp_path):
     path, clip = five_frames(clips)
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path) + "?band=on"}, 7, DVI_D,
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": runs.windows_path(path) + "?band=on"}, 7, DVI_D,
                                        YV12)
     assert result.code == 0 and len(surfaces) == 7, repr(result)
-    band = zorvtest.band_height(H)
+    band = pattern.band_height(H)
     for n, s in enumerate(surfaces):
         y, u, v = surface_planes(s, W, H)
-        assert zorvtest.read_frame_number(y) == n and zorvtest.read_frame_number(y, bottom=True) == n, n
-        py, pu, pv = footage.planar420(*zorvtest.pattern_pixels(W, H, n))
+        assert pattern.read_frame_number(y) == n and pattern.read_frame_number(y, bottom=True) == n, n
+        py, pu, pv = footage.planar420(*pattern.pattern_pixels(W, H, n))
         ey, eu, ev = footage.planar420(*footage.delivered(clip, n % 5))
         rows = np.r_[0:band, H - band:H]
         ey, eu, ev = ey.copy(), eu.copy(), ev.copy()
         ey[rows], eu[rows[::2] // 2], ev[rows[::2] // 2] = py[rows], pu[rows[::2] // 2], pv[rows[::2] // 2]
         for name, got, want in zip("YUV", (y, u, v), (ey, eu, ev)):
-            zorvtest.assert_pictures_equal(got, want, "surface %d %s" % (n, name))
+            pattern.assert_pictures_equal(got, want, "surface %d %s" % (n, name))
 
 
 # id, file, ffmpeg arguments, setting options, input, format, status
@@ -228,6 +229,6 @@ REFUSALS = [
 @pytest.mark.parametrize("name, args, options, input_code, fmt, status", REFUSALS)
 def test_refusals(clips, tmp_path, request, name, args, options, input_code, fmt, status):
     path, _ = clips(name, args)
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": zorvtest.windows_path(path) + options}, 1, input_code,
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": runs.windows_path(path) + options}, 1, input_code,
                                        fmt)
     assert result.code == status and surfaces == [], "%s: %r" % (request.node.callspec.id, result)

@@ -10,7 +10,8 @@ import subprocess
 
 import pytest
 
-import zorvtest
+import pattern
+import runs
 
 # ZORV_SIM_VIDEO, width, height, fps (num, den), surfaces, IDR interval, first timestamp,
 # malformed settings.  The last case gives two malformed settings: each is reported once on
@@ -44,7 +45,7 @@ def test_channel_decodes_to_the_pattern(video, width, height, fps, count, idr, f
     if bad:
         settings.update(BAD_SETTINGS)
     path = str(tmp_path / (cid + ".h264"))
-    result = zorvtest.run("sim_h264_capture", settings, stdin="", args=(zorvtest.windows_path(path), str(count), str(idr)))
+    result = runs.run("sim_h264_capture", settings, stdin="", args=(runs.windows_path(path), str(count), str(idr)))
     assert result.code == 0, "%s: exit %d, stderr %r" % (cid, result.code, result.stderr)
     complaints = result.stderr.splitlines()
     if bad:
@@ -64,12 +65,12 @@ def test_channel_decodes_to_the_pattern(video, width, height, fps, count, idr, f
         assert ts == (base + n * 10000000 * den // num) % (1 << 64), "%s: timestamp %s" % (cid, m.group(0))
         total += size
     assert os.path.getsize(path) == total, "%s: file %d bytes, surfaces %d" % (cid, os.path.getsize(path), total)
-    pictures = zorvtest.decode_h264(path, width, height)
+    pictures = pattern.decode_h264(path, width, height)
     assert len(pictures) == count, "%s: %d pictures decoded, %d surfaces" % (cid, len(pictures), count)
     for n, (y, u, v) in enumerate(pictures):
-        ey, ev, eu = zorvtest.yv12_planes(width, height, n)
-        zorvtest.assert_pictures_equal(y, ey, "%s frame %d Y" % (cid, n))
-        zorvtest.assert_pictures_equal(u, eu, "%s frame %d U" % (cid, n))
-        zorvtest.assert_pictures_equal(v, ev, "%s frame %d V" % (cid, n))
+        ey, ev, eu = pattern.yv12_planes(width, height, n)
+        pattern.assert_pictures_equal(y, ey, "%s frame %d Y" % (cid, n))
+        pattern.assert_pictures_equal(u, eu, "%s frame %d U" % (cid, n))
+        pattern.assert_pictures_equal(v, ev, "%s frame %d V" % (cid, n))
     got = frame_rate(path)
     assert got[0] * den == got[1] * num, "%s: ffprobe frame rate %r, expected %d/%d" % (cid, got, num, den)

@@ -22,8 +22,9 @@ import numpy as np
 import pytest
 
 import footage
+import pattern
+import runs
 import tooltest
-import zorvtest
 
 PROGRAM = "zorvAudioAcquisition"
 OUTPUT_NAME = "test.pcm"
@@ -116,7 +117,7 @@ def test_blocked_output(output):
 def test_short_write(output):
     what = "write failing part-way"
     limit = 100001  # inside the 25th frame, on an odd byte
-    result = zorvtest.run(PROGRAM, {}, file_limit=limit)
+    result = runs.run(PROGRAM, {}, file_limit=limit)
     blocks = tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
     data = tooltest.check_short_write(result, output, limit, what)
     check_blocks(blocks, 4096, 0, what)
@@ -146,15 +147,15 @@ def test_sound_file(output, tmp_path):
     what = "sound file"
     path = footage.make_sound(str(tmp_path / "sound.wav"), "s24le", 2, RATE, "0.3")
     decoded = footage.ffmpeg_mono(path)
-    result, blocks = run_tool({"SOUND": zorvtest.windows_path(path)}, what)
+    result, blocks = run_tool({"SOUND": runs.windows_path(path)}, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     check_blocks(blocks, 4096, 0, what)
     check_call_sequence(result.trace, len(blocks), "set", what)
     samples = np.fromfile(output, dtype="<i2")
     assert samples.size == len(blocks) * 2048, "%s: %d samples" % (what, samples.size)
     expected = np.tile(decoded, samples.size // decoded.size + 1)[:samples.size]
-    zorvtest.assert_pictures_equal(samples, expected, what)
-    assert result.trace.footage == ['C1 start "%s" sample 0' % zorvtest.windows_path(path)], result.trace.footage
+    pattern.assert_pictures_equal(samples, expected, what)
+    assert result.trace.footage == ['C1 start "%s" sample 0' % runs.windows_path(path)], result.trace.footage
 
 
 I, B, A, D = "ZorvInitialize", "ZorvCreateBoard", "ZorvCreateAudioChannel", "ZorvDeleteBoard"

@@ -23,8 +23,9 @@ import subprocess
 import pytest
 
 import footage
+import pattern
+import runs
 import tooltest
-import zorvtest
 
 PROGRAM = "zorvH264Acquisition"
 OUTPUT_NAME = "test.h264"
@@ -74,7 +75,7 @@ def decoded_md5s(path):
 
 
 def pattern_md5(width, height, frame):
-    y, v, u = zorvtest.yv12_planes(width, height, frame)
+    y, v, u = pattern.yv12_planes(width, height, frame)
     return hashlib.md5(y.tobytes() + u.tobytes() + v.tobytes()).hexdigest()
 
 
@@ -127,7 +128,7 @@ def test_blocked_output(output):
 def test_short_write(output):
     what = "write failing part-way"
     limit = 100001  # inside the first access unit
-    result = zorvtest.run(PROGRAM, {"VIDEO": "4:640x480@30"}, file_limit=limit)
+    result = runs.run(PROGRAM, {"VIDEO": "4:640x480@30"}, file_limit=limit)
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
     data = tooltest.check_short_write(result, output, limit, what)
     check_blocks(blocks, 640, 480, what)
@@ -164,13 +165,13 @@ def test_footage_passes_through(output, tmp_path, params):
         source = f.read()
     units = [source[pos:pos + size] for pos, size, _ in footage.packets(clip)]
     assert len(units) == frames
-    result, blocks = run_tool({"FOOTAGE": "4:" + zorvtest.windows_path(clip)}, what)
+    result, blocks = run_tool({"FOOTAGE": "4:" + runs.windows_path(clip)}, what)
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     check_blocks(blocks, 320, 240, what)
     tooltest.check_timestamps(blocks, 0, 1e7 / fps, what)
     tooltest.check_frame_count(blocks, fps, what)
     check_call_sequence(result.trace, len(blocks), what)
-    assert result.trace.footage == ['C1 start "%s" frame 0' % zorvtest.windows_path(clip)], result.trace.footage
+    assert result.trace.footage == ['C1 start "%s" frame 0' % runs.windows_path(clip)], result.trace.footage
     with open(output, "rb") as f:
         recorded = f.read()
     expected = [units[i % frames] for i in range(len(blocks))]

@@ -1,4 +1,4 @@
-"""The numpy mirror of the test pattern (tests/common/zorvtest.py) against its definition
+"""The numpy mirror of the test pattern (tests/common/pattern.py) against its definition
 (simulator/pattern, run natively as pattern_dump): per-pixel values, the YUYV plane, the
 4:2:0 planes and the frame number read back, over a table of sizes and frame numbers
 (odd sizes, pictures too small for bands or the square, frame numbers with the top bit
@@ -9,7 +9,8 @@ import subprocess
 import numpy as np
 import pytest
 
-import zorvtest
+import pattern
+import runs
 
 # width, height, frame
 CASES = [
@@ -27,20 +28,20 @@ CASES = [
 
 @pytest.mark.parametrize("width, height, frame", CASES)
 def test_mirror_matches_the_pattern(width, height, frame):
-    dump = subprocess.run(zorvtest.helper_command("pattern_dump") + [str(width), str(height), str(frame)],
+    dump = subprocess.run(runs.helper_command("pattern_dump") + [str(width), str(height), str(frame)],
                           stdout=subprocess.PIPE, check=True).stdout
     data = np.frombuffer(dump, dtype=np.uint8)
     n, cw, ch = width * height, (width + 1) // 2, (height + 1) // 2
     assert data.size == 3 * n + 2 * n + n + 2 * cw * ch, "%d bytes from pattern_dump" % data.size
-    y, u, v = zorvtest.pattern_pixels(width, height, frame)
-    zorvtest.assert_pictures_equal(np.stack([y, u, v], -1), data[:3 * n].reshape(height, width, 3), "pixels")
-    zorvtest.assert_pictures_equal(zorvtest.yuyv_plane(width, height, frame), data[3 * n:5 * n], "YUYV plane")
-    py, pv, pu = zorvtest.yv12_planes(width, height, frame)
+    y, u, v = pattern.pattern_pixels(width, height, frame)
+    pattern.assert_pictures_equal(np.stack([y, u, v], -1), data[:3 * n].reshape(height, width, 3), "pixels")
+    pattern.assert_pictures_equal(pattern.yuyv_plane(width, height, frame), data[3 * n:5 * n], "YUYV plane")
+    py, pv, pu = pattern.yv12_planes(width, height, frame)
     rest = data[5 * n:]
-    zorvtest.assert_pictures_equal(py, rest[:n].reshape(height, width), "luma")
-    zorvtest.assert_pictures_equal(pu, rest[n:n + cw * ch].reshape(ch, cw), "U")
-    zorvtest.assert_pictures_equal(pv, rest[n + cw * ch:].reshape(ch, cw), "V")
+    pattern.assert_pictures_equal(py, rest[:n].reshape(height, width), "luma")
+    pattern.assert_pictures_equal(pu, rest[n:n + cw * ch].reshape(ch, cw), "U")
+    pattern.assert_pictures_equal(pv, rest[n + cw * ch:].reshape(ch, cw), "V")
     if width >= 32 and height >= 4:
         for bottom in (False, True):
-            read = zorvtest.read_frame_number(y, bottom)
+            read = pattern.read_frame_number(y, bottom)
             assert read == frame, "frame number %r read back (bottom %s)" % (read, bottom)

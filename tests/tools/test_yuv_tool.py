@@ -25,8 +25,9 @@ import time
 import numpy as np
 import pytest
 
+import pattern
+import screen
 import tooltest
-import zorvtest
 
 PROGRAM = "zorvYuvAcquisition"
 TITLE = "ZORV Test Window"
@@ -40,9 +41,9 @@ WS_EX_CLIENTEDGE = 0x200
 
 def no_message_box(what):
     """Closes any "Error!" box (so the run can end) and fails if there was one."""
-    boxes = zorvtest.find_windows("^Error!$")
+    boxes = screen.find_windows("^Error!$")
     for _ in boxes:
-        zorvtest.close_message_box("Error!", timeout=1)
+        screen.close_message_box("Error!", timeout=1)
     assert not boxes, "%s: a message box \"Error!\" appeared" % what
 
 
@@ -63,26 +64,26 @@ def check_window(driver, width, height, what):
     assert info.exstyle & WS_EX_CLIENTEDGE, "%s: exstyle %08X" % (what, info.exstyle)
     assert driver.rect(hwnd) == (50, 50, 50 + width, 50 + height), "%s: window rectangle %r" % (
         what, driver.rect(hwnd))
-    x_window = zorvtest.wait_for_window("^%s$" % TITLE, timeout=5)
+    x_window = screen.wait_for_window("^%s$" % TITLE, timeout=5)
     assert x_window is not None, "%s: no X window" % what
-    assert zorvtest.window_geometry(x_window) == (50, 50, width, height), "%s: X geometry %r" % (
-        what, zorvtest.window_geometry(x_window))
+    assert screen.window_geometry(x_window) == (50, 50, width, height), "%s: X geometry %r" % (
+        what, screen.window_geometry(x_window))
     return hwnd
 
 
 def client_shot(driver, hwnd):
     client = driver.client(hwnd)
-    return zorvtest.screenshot(client.x, client.y, client.width, client.height)
+    return screen.screenshot(client.x, client.y, client.width, client.height)
 
 
 def occluding_windows(x_window, width, height):
     """Other visible X windows over the preview area (another test's window, say)."""
     found = []
-    for other in zorvtest.find_windows(".*"):
+    for other in screen.find_windows(".*"):
         if other == x_window:
             continue
-        ox, oy, ow, oh = zorvtest.window_geometry(other)
-        if (ox, oy, ow, oh) == (0, 0) + zorvtest.root_size():
+        ox, oy, ow, oh = screen.window_geometry(other)
+        if (ox, oy, ow, oh) == (0, 0) + screen.root_size():
             continue  # the root window
         if ox < 50 + width and 50 < ox + ow and oy < 50 + height and 50 < oy + oh:
             found.append(other)
@@ -96,7 +97,7 @@ def check_picture(driver, hwnd, width, height, fmt, what):
     screen (ImageMagick's import of the root window) and in the window's own device context
     (the UI driver), which another test's window cannot cover."""
     shots = {"window DC": driver.capture(hwnd, "window")}
-    x_window = zorvtest.wait_for_window("^%s$" % TITLE, timeout=5)
+    x_window = screen.wait_for_window("^%s$" % TITLE, timeout=5)
     covering = occluding_windows(x_window, width, height)
     if covering:
         print("note: %s: screen check skipped, windows %r cover the preview" % (what, covering))
@@ -109,15 +110,15 @@ def check_picture(driver, hwnd, width, height, fmt, what):
 def check_shot(shot, width, height, fmt, what):
     ch, cw = shot.shape[:2]
     assert 0 < cw < width and 0 < ch < height, "%s: client %dx%d for a %dx%d window" % (what, cw, ch, width, height)
-    expected = zorvtest.pattern_rgb(width, height, 0, fmt)[:ch, :cw]
-    band = zorvtest.band_height(height)
-    _, square_y, square = zorvtest.square_of(width, height, 0)
+    expected = pattern.pattern_rgb(width, height, 0, fmt)[:ch, :cw]
+    band = pattern.band_height(height)
+    _, square_y, square = pattern.square_of(width, height, 0)
     bars = np.r_[band:square_y, square_y + square:min(ch, height - band)]
-    zorvtest.assert_pictures_equal(shot[bars], expected[bars], "%s: colour bars" % what)
+    pattern.assert_pictures_equal(shot[bars], expected[bars], "%s: colour bars" % what)
     # The top band: read the frame number it shows, then the whole band must be that frame's.
-    frame = zorvtest.read_frame_number(_band_luma(shot, width, height))
+    frame = pattern.read_frame_number(_band_luma(shot, width, height))
     assert frame is not None and frame < 2000, "%s: frame number %r in the band" % (what, frame)
-    zorvtest.assert_pictures_equal(shot[:band], zorvtest.pattern_rgb(width, height, frame, fmt)[:band, :cw],
+    pattern.assert_pictures_equal(shot[:band], pattern.pattern_rgb(width, height, frame, fmt)[:band, :cw],
                                    "%s: band of frame %d" % (what, frame))
 
 
@@ -136,7 +137,7 @@ def check_log(result, fmt, width, height, fps, first, what):
     assert blocks, "%s: no block" % what
     assert len({b["channel"] for b in blocks}) == 1, "%s: several channels" % what
     if fmt == "yv12":
-        luma, chroma = zorvtest.yv12_pitches(width)
+        luma, chroma = pattern.yv12_pitches(width)
         layout = (luma, chroma, chroma, luma * height, chroma * ((height + 1) // 2), chroma * ((height + 1) // 2))
         keys = ("pitch", "pitch1", "pitch2", "size", "size1", "size2")
     else:
@@ -171,7 +172,7 @@ def finish(running, what):
     assert running.wait_for_stdout(tooltest.PROMPT, timeout=60), "%s: no prompt" % what
     time.sleep(1.0)
     assert running.running(), "%s: ended without waiting for Enter" % what
-    assert not zorvtest.find_windows("^%s$" % TITLE), "%s: the preview window outlives the run" % what
+    assert not screen.find_windows("^%s$" % TITLE), "%s: the preview window outlives the run" % what
     return running.wait()
 
 

@@ -18,9 +18,9 @@ import subprocess
 
 import pytest
 
-import zorvtest
+import runs
 
-BIN = os.environ.get("ZORV_TOOL_BIN") or zorvtest.BIN
+BIN = os.environ.get("ZORV_TOOL_BIN") or runs.BIN
 CHARSET = os.environ.get("ZORV_EXPECT_CHARSET", "multi-byte")
 
 PROMPT = "\nPress Enter to Continue...\n"
@@ -103,12 +103,12 @@ def parse_log(result, formats, what):
 
 
 def start(program, settings=None, stdin="\n"):
-    """zorvtest.start of the tool under test (from BIN)."""
-    return zorvtest.start(program, settings, stdin, bin=BIN)
+    """runs.start of the tool under test (from BIN)."""
+    return runs.start(program, settings, stdin, bin=BIN)
 
 
 def run(program, settings=None, stdin="\n", timeout=120):
-    """zorvtest.run of the tool under test (from BIN)."""
+    """runs.run of the tool under test (from BIN)."""
     return start(program, settings, stdin).wait(timeout)
 
 
@@ -116,14 +116,14 @@ def imports(program):
     """(DLL names, function names) the tool imports, as objdump lists them."""
     objdump = shutil.which("i686-w64-mingw32-objdump")
     assert objdump, "no i686-w64-mingw32-objdump (binutils-mingw-w64-i686)"
-    listing = subprocess.run([objdump, "-p", zorvtest.program_path(program, BIN)], stdout=subprocess.PIPE,
+    listing = subprocess.run([objdump, "-p", runs.program_path(program, BIN)], stdout=subprocess.PIPE,
                              text=True, check=True).stdout
     return re.findall(r"DLL Name: (\S+)", listing), re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", listing, re.M)
 
 
 def check_console_program(program):
     """The tool is a console program (PE subsystem 3) that imports zorv.dll."""
-    path = zorvtest.program_path(program, BIN)
+    path = runs.program_path(program, BIN)
     with open(path, "rb") as f:
         image = f.read()
     pe = struct.unpack_from("<I", image, 0x3C)[0]
@@ -149,7 +149,7 @@ def check_timestamps(blocks, first, step, what):
             what, i, b["timestamp"], expected)
 
 
-exit_code_of = zorvtest.exit_code_seen
+exit_code_of = runs.exit_code_seen
 
 # The exit code of a recorder whose file could not be opened or written.
 EXIT_OUTPUT_FAILED = 74

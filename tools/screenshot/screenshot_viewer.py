@@ -14,15 +14,15 @@ import time
 
 from PIL import Image
 
+import screen
 import ui
 import viewer_pictures as pictures
 import viewers
-import zorvtest
 
 
 def take(driver, window, path):
     left, top, right, bottom = driver.rect(window)
-    Image.fromarray(zorvtest.screenshot(left, top, right - left, bottom - top)).save(path)
+    Image.fromarray(screen.screenshot(left, top, right - left, bottom - top)).save(path)
 
 
 def settings_with(footage, **settings):

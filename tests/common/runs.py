@@ -1,4 +1,4 @@
-"""Shared helpers for the end-to-end tests of the Varnek programs.
+"""Running the built programs under Wine, and their call traces.
 
   run(program, settings, stdin)      run PROGRAM.exe under Wine, wait, return a Result
   start(program, settings, stdin)    the same without waiting (screenshots while it runs)
@@ -6,15 +6,8 @@
                                      passes it (exit_code_seen), the parsed trace
   Running.wait_for_stdout            wait for a text in the output of a running program
   TraceFile / parse_trace / TraceCall the ZORV_SIM_TRACE lines (Trace.footage: the FOOTAGE: ones)
-  pattern_pixels, pattern_yuv        the board's test pattern (mirror of test_pattern.cpp)
-  yuyv_plane, yv12_planes            the surfaces the board delivers, byte for byte
-  read_frame_number                  the frame number in the top or bottom band
-  yuv_to_rgb                         the BT.601 fixed-point conversion of the renderer
-  assert_pictures_equal, psnr        picture comparison
-  decode_h264                        ffmpeg: an Annex-B file to planar 4:2:0 pictures
   drive_c, windows_path              where C:\\ and Z:\\ are on the Linux side
   program_path, helper_command       the built programs
-  find_windows, window_geometry, root_size, screenshot, close_message_box   the X display
 
 Programs get the environment of the test with every ZORV_SIM_* setting removed, plus the
 settings given; WINEDEBUG=-all keeps Wine's diagnostics out of standard error.
@@ -29,8 +22,6 @@ import tempfile
 import threading
 import time
 
-import numpy as np
-
 # ---- Where things are ---------------------------------------------------------------------
 
 SOURCE = os.environ.get("ZORV_SOURCE", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
@@ -39,8 +30,9 @@ WINE = os.environ.get("ZORV_WINE", os.path.join(SOURCE, "tools", "wine-exec"))
 
 
 def wineprefix():
-    """The Wine prefix the programs run in (tools/wine-exec's default when unset)."""
-    return os.environ.get("WINEPREFIX") or os.path.join(os.path.dirname(os.path.dirname(BIN)), "wineprefix")
+    """The Wine prefix the programs run in: the lane's or the suite's shared one (tools/test
+    sets it; tools/wine-exec's default when unset)."""
+    return os.environ.get("WINEPREFIX") or os.path.join(os.path.dirname(BIN), "test-wine", "shared")
 
 
 def drive_c(name=""):
@@ -319,247 +311,3 @@ def run(program, settings=None, stdin="\n", args=(), trace=True, timeout=120, fi
     prefix), feeds stdin and returns the Result (with its parsed trace unless trace=False).
     file_limit: no file the program writes grows beyond that many bytes."""
     return Running(program, settings, stdin, args, trace, file_limit=file_limit).wait(timeout)
-
-
-# ---- The test pattern (mirror of simulator/pattern/test_pattern.cpp) ---------------------
-
-BARS = np.array([
-    (180, 128, 128),  # white
-    (162, 44, 142),   # yellow
-    (131, 156, 44),   # cyan
-    (112, 72, 58),    # green
-    (84, 184, 198),   # magenta
-    (65, 100, 212),   # red
-    (35, 212, 114),   # blue
-    (16, 128, 128),   # black
-], dtype=np.uint8)
-CELL_ONE = (235, 128, 128)
-CELL_ZERO = (16, 128, 128)
-SQUARE = (200, 128, 128)
-BAND_HEIGHT = 16
-FRAME_BITS = 32
-
-
-def band_height(height):
-    return 0 if height < 4 else min(BAND_HEIGHT, height // 4)
-
-
-def cell_width(width):
-    return max(1, width // FRAME_BITS)
-
-
-def square_of(width, height, frame):
-    """(x0, y0, size) of the moving grey square."""
-    size = min(64, width // 8, height // 8) & ~1
-    if size <= 0:
-        return 0, 0, 0
-    span = width - size
-    x0 = ((frame * 4) % span) & ~1 if span > 0 else 0
-    y0 = (height // 2 - size // 2) & ~1
-    return x0, y0, size
-
-
-def pattern_pixels(width, height, frame):
-    """Per-pixel Y, U, V of Pixel(width, height, x, y, frame): three (height, width) uint8 arrays."""
-    frame &= 0xFFFFFFFF
-    out = np.empty((height, width, 3), dtype=np.uint8)
-    if width <= 0 or height <= 0:
-        return out[..., 0], out[..., 1], out[..., 2]
-    xs = np.arange(width)
-    out[:, :] = BARS[(xs * 8) // width][None, :, :]
-    x0, y0, size = square_of(width, height, frame)
-    if size > 0:
-        out[y0:y0 + size, x0:x0 + size] = SQUARE
-    band = band_height(height)
-    if band > 0:
-        bit = xs // cell_width(width)
-        in_bits = bit < FRAME_BITS
-        ones = np.zeros(width, dtype=bool)
-        ones[in_bits] = ((frame >> (FRAME_BITS - 1 - bit[in_bits])) & 1).astype(bool)
-        line = out[0].copy()
-        line[in_bits & ones] = CELL_ONE
-        line[in_bits & ~ones] = CELL_ZERO
-        rows = np.r_[0:band, max(band, height - band):height]
-        out[rows] = line[None, :, :]
-    return out[..., 0].copy(), out[..., 1].copy(), out[..., 2].copy()
-
-
-def pattern_yuv(width, height, frame, fmt=None):
-    """Y, U, V per pixel ((height, width) uint8 each) as a surface of format fmt carries them:
-    None: the pattern itself; "yuyv": U and V of the first pixel of each pixel pair (pairs run
-    through the picture, across line ends when the width is odd); "yv12", "i420" or "h264":
-    U and V of the top-left pixel of each 2x2 block."""
-    y, u, v = pattern_pixels(width, height, frame)
-    if fmt is None or width <= 0 or height <= 0:
-        return y, u, v
-    fmt = fmt.lower()
-    if fmt == "yuyv":
-        fu, fv = u.reshape(-1), v.reshape(-1)
-        first = np.arange(fu.size) & ~1
-        return y, fu[first].reshape(height, width), fv[first].reshape(height, width)
-    if fmt in ("yv12", "i420", "h264", "420"):
-        rows = np.arange(height) & ~1
-        cols = np.arange(width) & ~1
-        return y, u[rows][:, cols], v[rows][:, cols]
-    raise ValueError("unknown format %r" % fmt)
-
-
-def yuyv_plane(width, height, frame):
-    """Plane 0 of a YUYV surface (FillYuyv): 2 * width * height bytes."""
-    y, u, v = pattern_pixels(width, height, frame)
-    n = width * height
-    out = np.empty(2 * n, dtype=np.uint8)
-    out[0::2] = y.reshape(-1)
-    idx = np.arange(n)
-    first = idx & ~1
-    out[1::2] = np.where(idx & 1, v.reshape(-1)[first], u.reshape(-1)[first])
-    return out
-
-
-def yv12_pitches(width):
-    """Luma and chroma pitches of a YV12 surface: width and width/2, raised to multiples of 16."""
-    return (width + 15) & ~15, (width // 2 + 15) & ~15
-
-
-def yv12_planes(width, height, frame):
-    """(Y, V, U) planes of a 4:2:0 picture, unpadded: (h, w), (ceil(h/2), ceil(w/2)) x 2."""
-    y, u, v = pattern_pixels(width, height, frame)
-    return y, v[0::2, 0::2], u[0::2, 0::2]
-
-
-def read_frame_number(luma, bottom=False):
-    """The frame number in a luma picture ((h, w) array), or None without a band."""
-    height, width = luma.shape
-    band = band_height(height)
-    if band == 0 or width < FRAME_BITS:
-        return None
-    cell = cell_width(width)
-    row = height - 1 - band // 2 if bottom else band // 2
-    value = 0
-    for bit in range(FRAME_BITS):
-        value = (value << 1) | (1 if luma[row, bit * cell + cell // 2] >= 128 else 0)
-    return value
-
-
-# ---- Colour conversion (BT.601 studio range, 10 fractional bits) --------------------------
-
-def yuv_to_rgb(y, u, v):
-    """(..., 3) uint8 RGB of the renderer's fixed-point formula; inputs are uint8 arrays."""
-    c = 1192 * (np.asarray(y, dtype=np.int32) - 16)
-    d = np.asarray(u, dtype=np.int32) - 128
-    e = np.asarray(v, dtype=np.int32) - 128
-    r = (c + 1634 * e) >> 10
-    g = (c - 401 * d - 833 * e) >> 10
-    b = (c + 2065 * d) >> 10
-    return np.clip(np.stack([r, g, b], axis=-1), 0, 255).astype(np.uint8)
-
-
-def rgb_to_words(rgb):
-    """32-bit pixels 0xFFRRGGBB of an (..., 3) RGB array."""
-    rgb = rgb.astype(np.uint32)
-    return 0xFF000000 | (rgb[..., 0] << 16) | (rgb[..., 1] << 8) | rgb[..., 2]
-
-
-def pattern_rgb(width, height, frame, fmt):
-    """The picture a renderer shows for frame `frame` delivered as fmt ("yuyv" or "yv12")."""
-    return yuv_to_rgb(*pattern_yuv(width, height, frame, fmt))
-
-
-# ---- Picture comparison -------------------------------------------------------------------
-
-def assert_pictures_equal(actual, expected, what, tolerance=0, max_bad=0):
-    """Fails with the first differing position when more than max_bad samples differ by more
-    than tolerance (arrays of equal shape)."""
-    actual, expected = np.asarray(actual), np.asarray(expected)
-    assert actual.shape == expected.shape, "%s: shape %r, expected %r" % (what, actual.shape, expected.shape)
-    diff = np.abs(actual.astype(np.int32) - expected.astype(np.int32))
-    bad = diff > tolerance
-    if bad.sum() > max_bad:
-        pos = tuple(int(i) for i in np.argwhere(bad)[0])
-        raise AssertionError("%s: %d samples differ (first at %r: %r, expected %r; max diff %d)" % (
-            what, int(bad.sum()), pos, actual[pos], expected[pos], int(diff.max())))
-
-
-def psnr(actual, expected):
-    diff = np.asarray(actual, dtype=np.float64) - np.asarray(expected, dtype=np.float64)
-    mse = float(np.mean(diff * diff))
-    return float("inf") if mse == 0 else 10 * np.log10(255.0 * 255.0 / mse)
-
-
-# ---- H.264 --------------------------------------------------------------------------------
-
-def decode_h264(path, width, height):
-    """Decodes an Annex-B file with ffmpeg; returns a list of (Y, U, V) planes (4:2:0)."""
-    proc = subprocess.run(["ffmpeg", "-v", "error", "-f", "h264", "-i", path, "-f", "rawvideo",
-                           "-pix_fmt", "yuv420p", "-vsync", "passthrough", "-"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    assert proc.returncode == 0, "ffmpeg failed on %s: %s" % (path, proc.stderr.decode(errors="replace"))
-    cw, ch = (width + 1) // 2, (height + 1) // 2
-    size = width * height + 2 * cw * ch
-    data = np.frombuffer(proc.stdout, dtype=np.uint8)
-    assert data.size % size == 0, "ffmpeg gave %d bytes, not a multiple of %d" % (data.size, size)
-    frames = []
-    for k in range(data.size // size):
-        p = data[k * size:(k + 1) * size]
-        y = p[:width * height].reshape(height, width)
-        u = p[width * height:width * height + cw * ch].reshape(ch, cw)
-        v = p[width * height + cw * ch:].reshape(ch, cw)
-        frames.append((y, u, v))
-    return frames
-
-
-# ---- The X display ------------------------------------------------------------------------
-
-def find_windows(name, visible=True):
-    """X window ids whose name matches the regular expression name (xdotool search)."""
-    cmd = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
-    proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return [int(w) for w in proc.stdout.split()]
-
-
-def wait_for_window(name, timeout=20.0, visible=True):
-    """The first window matching name, or None after timeout seconds."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = find_windows(name, visible)
-        if found:
-            return found[0]
-        time.sleep(0.1)
-    return None
-
-
-def window_geometry(window):
-    """(x, y, width, height) of an X window: its position on the root and its outer size."""
-    proc = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
-                          stdout=subprocess.PIPE, text=True, check=True)
-    values = dict(line.split("=", 1) for line in proc.stdout.split() if "=" in line)
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-
-def root_size():
-    """(width, height) of the X screen."""
-    root = subprocess.run(["xwininfo", "-root"], stdout=subprocess.PIPE, text=True).stdout
-    return int(re.search(r"Width: (\d+)", root).group(1)), int(re.search(r"Height: (\d+)", root).group(1))
-
-
-def screenshot(x=None, y=None, width=None, height=None):
-    """(h, w, 3) uint8 RGB of the root window, or of the given rectangle of it."""
-    cmd = ["import", "-window", "root"]
-    if width is not None:
-        cmd += ["-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage"]
-    cmd += ["-depth", "8", "rgb:-"]
-    proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
-    data = np.frombuffer(proc.stdout, dtype=np.uint8)
-    if width is None:
-        width, height = root_size()
-    return data.reshape(height, width, 3)
-
-
-def close_message_box(caption, timeout=20.0):
-    """Waits for a window named caption, focuses it and presses Return.  True if one was found."""
-    window = wait_for_window("^%s$" % re.escape(caption), timeout)
-    if window is None:
-        return False
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], stderr=subprocess.DEVNULL)
-    subprocess.run(["xdotool", "key", "Return"], stderr=subprocess.DEVNULL)
-    return True
