@@ -13,11 +13,11 @@ over the picture) is skipped.
 """
 
 import ctypes
-import ctypes.util
 import threading
 import time
 
 import pattern
+import xlib
 
 ALL_PLANES = ctypes.c_ulong(-1).value
 Z_PIXMAP = 2
@@ -33,16 +33,11 @@ class _Image(ctypes.Structure):
 
 
 def _x11():
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11 = xlib.load()
     x11.XGetImage.restype = ctypes.POINTER(_Image)
     x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
     x11.XDestroyImage.argtypes = [ctypes.POINTER(_Image)]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return x11
 
 

@@ -167,12 +167,6 @@ def yuv_to_rgb(y, u, v):
     return np.clip(np.stack([r, g, b], axis=-1), 0, 255).astype(np.uint8)
 
 
-def rgb_to_words(rgb):
-    """32-bit pixels 0xFFRRGGBB of an (..., 3) RGB array."""
-    rgb = rgb.astype(np.uint32)
-    return 0xFF000000 | (rgb[..., 0] << 16) | (rgb[..., 1] << 8) | rgb[..., 2]
-
-
 def pattern_rgb(width, height, frame, fmt):
     """The picture a renderer shows for frame `frame` delivered as fmt ("yuyv" or "yv12")."""
     return yuv_to_rgb(*pattern_yuv(width, height, frame, fmt))

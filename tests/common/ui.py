@@ -4,7 +4,7 @@
   Driver.find / msgbox / ...  one method per driver command (see tests/uidriver/*_commands.cpp)
   Driver.capture(hwnd)        the client area as an (h, w, 3) uint8 RGB array
   Info, MessageBox            what info and msgbox return
-  focus_and_type / keys       keyboard input through xdotool (XTEST) after windowfocus
+  x_window / focus            the X window of a caption, given the keyboard focus (xdotool)
   UiError                     a command answered "error"
 
 The driver and the program under test must run under the same WINEPREFIX (the same
@@ -171,9 +171,6 @@ class Driver:
     def combo_choose(self, combo, row):
         self.call("combo_choose", combo, row)
 
-    def click(self, button):
-        self.call("click", button)
-
     def press(self, hwnd, control_id):
         self.call("press", hwnd, control_id)
 
@@ -227,24 +224,6 @@ def focus(window, attempts=5, also_ok=None):
         subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], stderr=subprocess.DEVNULL)
         time.sleep(0.1)
     return ours()
-
-
-def keys(caption, *names, timeout=20.0):
-    """Focuses the X window of `caption` and presses the xdotool key names in turn, each only
-    while that window has the focus."""
-    window = x_window(caption, timeout)
-    for name in names:
-        if not focus(window):
-            raise UiError("%r does not keep the keyboard focus" % caption)
-        subprocess.run(["xdotool", "key", name], check=True)
-
-
-def focus_and_type(caption, text, timeout=20.0):
-    """Focuses the X window of `caption` and types text (XTEST)."""
-    window = x_window(caption, timeout)
-    if not focus(window):
-        raise UiError("%r does not keep the keyboard focus" % caption)
-    subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
 
 def wait_until(predicate, timeout=20.0, interval=0.1):

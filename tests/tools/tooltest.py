@@ -149,8 +149,6 @@ def check_timestamps(blocks, first, step, what):
             what, i, b["timestamp"], expected)
 
 
-exit_code_of = runs.exit_code_seen
-
 # The exit code of a recorder whose file could not be opened or written.
 EXIT_OUTPUT_FAILED = 74
 
@@ -196,10 +194,6 @@ def check_calls(trace, expected, delivered, what):
     trace.assert_balanced(what)
 
 
-def call_args(trace, op):
-    return [c.args for c in trace.calls if c.op == op]
-
-
 def check_failure_run(result, op, status, description, what):
     """What every tool shows after the injected failure of op with status: the description
     (ZORV_STATUS_DESCRIPTION of status, asked of the library itself) on stderr, the status as exit code, the injected call once, ZORV_STATUS_DESCRIPTION of
@@ -208,8 +202,8 @@ def check_failure_run(result, op, status, description, what):
     that one line is expected there."""
     assert result.stderr == description + "\n", "%s: stderr %r, expected %r" % (
         what, result.stderr, description + "\n")
-    assert result.code == exit_code_of(status), "%s: exit code %d, expected %d" % (
-        what, result.code, exit_code_of(status))
+    assert result.code == runs.exit_code_seen(status), "%s: exit code %d, expected %d" % (
+        what, result.code, runs.exit_code_seen(status))
     trace = result.trace
     injected = [c for c in trace.calls if c.injected]
     assert [c.op for c in injected] == [op] and injected[0].status == status, \

@@ -52,15 +52,9 @@ Reply ComboChoose(const Args& args) {
     return Reply::Ok();
 }
 
-// click HWND -> posts BM_CLICK: the button presses itself and notifies its
-// owner.  Posted, so that a handler that runs a modal loop cannot block us.
-Reply Click(const Args& args) {
-    UIDRIVER_WINDOW_ARG(args, 0, button);
-    if (!PostMessageW(button, BM_CLICK, 0, 0)) return Reply::Error("PostMessage failed");
-    return Reply::Ok();
-}
-
-// press HWND ID -> clicks the child button ID of the window.
+// press HWND ID -> posts BM_CLICK to the child button ID of the window: the
+// button presses itself and notifies its owner.  Posted, so that a handler
+// that runs a modal loop cannot block us.
 Reply Press(const Args& args) {
     UIDRIVER_WINDOW_ARG(args, 0, window);
     long long id = 0;
@@ -114,7 +108,6 @@ std::vector<Command> ControlCommands() {
         {"combo_rows", "HWND", 1, ComboRows},
         {"combo_sel", "HWND", 1, ComboSel},
         {"combo_choose", "HWND ROW", 2, ComboChoose},
-        {"click", "HWND", 1, Click},
         {"press", "HWND ID", 2, Press},
         {"msgbox", "CAPTION [TIMEOUT_MS] [IMAGE]", 1, MessageBoxCommand},
         {"owner", "HWND", 1, Owner},

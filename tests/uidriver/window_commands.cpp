@@ -181,14 +181,6 @@ Reply SetText(const Args& args) {
     return Reply::Ok();
 }
 
-// sleep MS
-Reply SleepCommand(const Args& args) {
-    long long ms = 0;
-    if (!ParseInt(args[0], &ms)) return Reply::Error("bad time: " + args[0]);
-    Sleep(static_cast<DWORD>(ms));
-    return Reply::Ok();
-}
-
 }  // namespace
 
 std::vector<Command> WindowCommands() {
@@ -206,7 +198,6 @@ std::vector<Command> WindowCommands() {
         {"post", "HWND MSG WPARAM LPARAM", 4, Post},
         {"syscommand", "HWND CMD", 2, SysCommand},
         {"settext", "HWND TEXT", 2, SetText},
-        {"sleep", "MS", 1, SleepCommand},
     };
 }
 
