@@ -93,6 +93,19 @@ zorv_crash_dialog_off() {
   ) 9>"$WINEPREFIX.lock"
 }
 
+# The test prefixes' windows are Wine's own, not a window manager's
+# (Managed N under HKCU\Software\Wine\X11 Driver): the tests' displays have
+# no window manager, and a managed window that is hidden or destroyed waits
+# about 2 s for one.  Set once per prefix, like the crash dialog.
+zorv_unmanaged_windows() {
+  [ -f "$WINEPREFIX/.zorv-unmanaged" ] && return 0
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null &&
+    touch "$WINEPREFIX/.zorv-unmanaged"
+  local status=$?
+  wineserver -w
+  return $status
+}
+
 # An Xvfb of our own (a screen of ZORV_XVFB_SCREEN, default 1920x1200),
 # stopped by zorv_stop_xvfb.  Xvfb picks a free display
 # itself and writes its number to the descriptor -displayfd names once it
@@ -280,7 +293,8 @@ zorv_start_lanes() {
   mkdir -p "$ZORV_TEST_WINE"
   # What an earlier run left (more lanes, a stopped run's) goes.
   find "$ZORV_TEST_WINE" -mindepth 1 -maxdepth 1 ! -name 'template*' -exec rm -rf {} +
-  (export WINEPREFIX="$ZORV_TEST_WINE/template" && zorv_ensure_prefix && wineserver -w) || return 1
+  (export WINEPREFIX="$ZORV_TEST_WINE/template" && zorv_ensure_prefix && zorv_unmanaged_windows && wineserver -w) ||
+    return 1
   ZORV_STARTED_LANES=("${names[@]}")
   trap 'for lane in "${ZORV_STARTED_LANES[@]}"; do zorv_stop_lane "$lane" & done; wait' EXIT
   local pids=() failed=0
