@@ -7,7 +7,7 @@ simulator/footage/picture_convert.h).
                                     every pixel (the chroma of the sample covering it)
   studio(y, u, v)                   full range to studio range, as the board converts it
   yuyv_bytes, planar420             the surface of a frame in YUYV, and its 4:2:0 planes
-  capture(settings, ...)            sim_footage_capture under Wine: its surfaces and planes
+  capture(settings, ...)            sim_video_capture under Wine: its surfaces and planes
 """
 
 import os
@@ -134,7 +134,7 @@ def planar420(y, u, v):
     return y, u[0::2, 0::2], v[0::2, 0::2]
 
 
-# ---- sim_footage_capture ----------------------------------------------------------------------
+# ---- sim_video_capture ----------------------------------------------------------------------
 
 SURFACE = re.compile(r"^surface (\d+): (\d+)x(\d+) format (-?\d+) sizes (\d+),(\d+),(\d+) "
                      r"pitches (\d+),(\d+),(\d+) timestamp (\d+)$")
@@ -153,11 +153,14 @@ class Surface:
         return round(self.timestamp * num / (10000000 * den))
 
 
-def capture(tmp_path, settings, count, input_code=0, fmt=-1, restart_after=0, seconds=20):
-    """Runs sim_footage_capture; (Result, surfaces)."""
-    out = str(tmp_path / "capture.bin")
-    args = (runs.windows_path(out), str(count), str(input_code), str(fmt), str(restart_after), str(seconds))
-    result = runs.run("sim_footage_capture", settings, stdin="", args=args, timeout=seconds + 60)
+def capture(tmp_path, settings, count, input_code=0, fmt=-1, restart_after=0, seconds=20, idr=0,
+            name="capture.bin"):
+    """Runs sim_video_capture (idr: an H.264 channel's IDR interval) into tmp_path/name;
+    (Result, surfaces)."""
+    out = str(tmp_path / name)
+    args = (runs.windows_path(out), str(count), str(input_code), str(fmt), str(restart_after), str(seconds),
+            str(idr))
+    result = runs.run("sim_video_capture", settings, stdin="", args=args, timeout=seconds + 60)
     data = np.fromfile(out, dtype=np.uint8) if os.path.exists(out) else np.zeros(0, dtype=np.uint8)
     surfaces, at = [], 0
     for line in result.stdout.splitlines():

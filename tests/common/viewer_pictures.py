@@ -5,11 +5,13 @@
   frame_number_of, expected_picture                      the document's view, scrolled
   snapshot_frame     the frame a JPEG snapshot holds, checked against what it must show
   background_only    one colour only: nothing drawn
+  retried            a check of captured pixels, tried again while a paint may be half done
   keep_for_inspection   saves pictures of a failure for its reader
 """
 
 import os
 import tempfile
+import time
 
 import numpy as np
 
@@ -132,6 +134,19 @@ def background_only(picture):
     """Whether a captured picture holds one colour only (the window background)."""
     flat = picture.reshape(-1, 3)
     return bool((flat == flat[0]).all())
+
+
+def retried(check, attempts=3, pause=0.5):
+    """Runs check() until it passes, at most `attempts` times.  A capture reads the screen
+    while the viewer paints, so one capture may meet a paint half done; a fault of the
+    viewer fails every attempt."""
+    for attempt in range(attempts):
+        try:
+            return check()
+        except AssertionError:
+            if attempt == attempts - 1:
+                raise
+            time.sleep(pause)
 
 
 def keep_for_inspection(what, **pictures):

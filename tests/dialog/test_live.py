@@ -56,19 +56,6 @@ def check_picture(pixels, size, what):
     return frame
 
 
-def retried(check, attempts=3):
-    """Runs check() until it passes, at most `attempts` times.  A capture reads the screen
-    while the viewer paints, so one capture may meet a paint half done; a fault of the
-    viewer fails every attempt."""
-    for attempt in range(attempts):
-        try:
-            return check()
-        except AssertionError:
-            if attempt == attempts - 1:
-                raise
-            time.sleep(0.5)
-
-
 def test_source_dialog_rows_and_states(run):
     d, viewer = run.driver, run.viewer
     dlg = viewer.source_dialog()
@@ -112,8 +99,8 @@ def test_snapshot_before_the_first_frame_writes_nothing(run):
 def test_live_frames_show_the_pattern_unscaled(run):
     viewer, main = run.viewer, run.main
     _, size = viewer.picture(main)
-    first = retried(lambda: check_picture(viewer.wait_for_frame(main, W, H), size, "first live frame"))
-    later = retried(lambda: check_picture(viewer.wait_for_frame(main, W, H, after=first), size,
+    first = pictures.retried(lambda: check_picture(viewer.wait_for_frame(main, W, H), size, "first live frame"))
+    later = pictures.retried(lambda: check_picture(viewer.wait_for_frame(main, W, H, after=first), size,
                                           "later live frame"))
     assert later != first
 
@@ -129,7 +116,7 @@ def test_stop_keeps_the_last_frame(run):
         after, _ = viewer.picture(main)
         check_picture(after, size, "after Stop")
         assert np.array_equal(before, after), "the picture changed after Stop"
-    retried(unchanged)
+    pictures.retried(unchanged)
 
 
 def test_snapshot_while_acquiring_saves_the_pattern(run):

@@ -47,18 +47,6 @@ def expected_rgb(clip, n, fmt):
     return pattern.yuv_to_rgb(y, u, v)
 
 
-def retried(check, attempts=4):
-    """A capture reads the screen while the viewer paints: one may meet a paint half done; a
-    fault of the viewer fails every attempt."""
-    for attempt in range(attempts):
-        try:
-            return check()
-        except AssertionError:
-            if attempt == attempts - 1:
-                raise
-            time.sleep(0.4)
-
-
 def check_jpeg(path, clip, fmt, what):
     # The clip's fine detail costs a JPEG at quality 75 some dB; its neighbours are far off.
     return pictures.snapshot_frame(path, W, H, lambda frame: expected_rgb(clip, frame, fmt), what, min_psnr=24,
@@ -81,9 +69,9 @@ def test_dialog_viewer_shows_the_footage(driver, viewer_bin, clip, tmp_path):
                 pictures.keep_for_inspection("footage dialog", captured=pixels, expected=expected)
                 raise
             return frame
-        first = retried(shown)
+        first = pictures.retried(shown, attempts=4, pause=0.4)
         viewer.wait_for_frame(main, W, H, after=first)
-        assert retried(shown) != first
+        assert pictures.retried(shown, attempts=4, pause=0.4) != first
         shot = str(tmp_path / "shot.jpg")
         viewer.save_snapshot(main, shot)
         check_jpeg(shot, frames, "yuyv", "dialog snapshot")
@@ -108,11 +96,11 @@ def test_document_viewer_shows_the_footage(driver, viewer_bin, clip, tmp_path):
             return frame
         deadline = time.time() + 30
         while len(set(seen)) < 2 and time.time() < deadline:
-            seen.append(retried(shown))
+            seen.append(pictures.retried(shown, attempts=4, pause=0.4))
         assert len(set(seen)) >= 2, "frames shown %r" % seen
         viewer.command(viewer.ID_ACQUISITION_STOP)
         viewer.settle(0.6)
-        stopped = retried(shown)
+        stopped = pictures.retried(shown, attempts=4, pause=0.4)
         shot = str(tmp_path / "shot.jpg")
         viewer.command(viewer.ID_ACQUISITION_TAKESNAPSHOT)
         assert driver.gone(viewer.save_as(shot)), "the Save As dialog stayed open"

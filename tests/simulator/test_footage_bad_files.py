@@ -271,7 +271,7 @@ def test_file_shrinking_while_playing_ends_the_channel(tmp_path, end, after):
     name = runs.windows_path(path)
     out = str(tmp_path / "capture.bin")
     trace = runs.TraceFile()
-    running = runs.start("sim_footage_capture", {"FOOTAGE": name + "?end=" + end}, stdin="",
+    running = runs.start("sim_video_capture", {"FOOTAGE": name + "?end=" + end}, stdin="",
                              args=(runs.windows_path(out), "14", "0", "0"), trace=trace)
     deadline = time.time() + 30
     while "FOOTAGE: C1 start" not in trace.read().text and time.time() < deadline:

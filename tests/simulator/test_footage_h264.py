@@ -1,4 +1,4 @@
-"""H.264 footage passed through as the board's encoder output (sim_footage_capture under
+"""H.264 footage passed through as the board's encoder output (sim_video_capture under
 Wine), against x264 streams that ffmpeg makes at test time: the surfaces carry exactly the
 source's access units as ffprobe lists them, from an IDR picture on, looping; each run
 begins at an IDR, with the SPS and PPS in front when that IDR lacks them, so the recording

@@ -1,4 +1,4 @@
-"""Y4M and raw footage played by video channels of zorv.dll (sim_footage_capture under
+"""Y4M and raw footage played by video channels of zorv.dll (sim_video_capture under
 Wine), against the files ffmpeg makes at test time:
 
   conversions  every colour space and raw layout into YUYV, YV12 and, through the

@@ -10,8 +10,8 @@ import subprocess
 
 import pytest
 
+import footage
 import pattern
-import runs
 
 # ZORV_SIM_VIDEO, width, height, fps (num, den), surfaces, IDR interval, first timestamp,
 # malformed settings.  The last case gives two malformed settings: each is reported once on
@@ -24,7 +24,7 @@ CASES = [
 ]
 BAD_SETTINGS = {"BOARDS": "0,zz"}
 COMPLAINT = re.compile(r'^zorv: ZORV_SIM_(BOARDS|VIDEO)="[^"]*" ignored: .+; using the default$')
-LINE = re.compile(r"^surface (\d+): (\d+)x(\d+) size (\d+) pitch (-?\d+) format (-?\d+) timestamp (\d+)$")
+ZORV_INPUT_HD_SDI, H264 = 4, 2
 
 
 def frame_rate(path):
@@ -44,8 +44,9 @@ def test_channel_decodes_to_the_pattern(video, width, height, fps, count, idr, f
         settings["TIMESTAMP"] = first
     if bad:
         settings.update(BAD_SETTINGS)
+    result, surfaces = footage.capture(tmp_path, settings, count, ZORV_INPUT_HD_SDI, H264, idr=idr,
+                                       name=cid + ".h264")
     path = str(tmp_path / (cid + ".h264"))
-    result = runs.run("sim_h264_capture", settings, stdin="", args=(runs.windows_path(path), str(count), str(idr)))
     assert result.code == 0, "%s: exit %d, stderr %r" % (cid, result.code, result.stderr)
     complaints = result.stderr.splitlines()
     if bad:
@@ -55,15 +56,14 @@ def test_channel_decodes_to_the_pattern(video, width, height, fps, count, idr, f
     else:
         assert complaints == [], "%s: stderr %r" % (cid, result.stderr)
     result.trace.assert_balanced(cid)
-    lines = [LINE.match(l) for l in result.stdout.splitlines() if l.startswith("surface ")]
-    assert len(lines) == count and all(lines), "%s: surface lines %r" % (cid, result.stdout)
+    assert len(surfaces) == count, "%s: surface lines %r" % (cid, result.stdout)
     base = int(first or 0)
-    total = 0
-    for n, m in enumerate(lines):
-        index, w, h, size, pitch, fmt, ts = (int(g) for g in m.groups())
-        assert (index, w, h, pitch, fmt) == (n, width, height, 0, 2), "%s: %s" % (cid, m.group(0))
-        assert ts == (base + n * 10000000 * den // num) % (1 << 64), "%s: timestamp %s" % (cid, m.group(0))
-        total += size
+    for n, s in enumerate(surfaces):
+        assert (s.index, s.width, s.height, s.pitches[0], s.format) == (n, width, height, 0, H264), \
+            "%s: surface %d: %dx%d pitch %d format %d" % (cid, n, s.width, s.height, s.pitches[0], s.format)
+        assert s.sizes[1:] == [0, 0], "%s: surface %d sizes %r" % (cid, n, s.sizes)
+        assert s.timestamp == (base + n * 10000000 * den // num) % (1 << 64), "%s: timestamp %d" % (cid, s.timestamp)
+    total = sum(s.sizes[0] for s in surfaces)
     assert os.path.getsize(path) == total, "%s: file %d bytes, surfaces %d" % (cid, os.path.getsize(path), total)
     pictures = pattern.decode_h264(path, width, height)
     assert len(pictures) == count, "%s: %d pictures decoded, %d surfaces" % (cid, len(pictures), count)

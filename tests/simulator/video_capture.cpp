@@ -1,17 +1,20 @@
-// sim_footage_capture OUTPUT COUNT INPUT FORMAT [RESTART_AFTER [SECONDS]]:
+// sim_video_capture OUTPUT COUNT INPUT FORMAT [RESTART_AFTER [SECONDS [IDR]]]:
 // opens a video channel on INPUT of board 0 (inputs 5 and 6 at PAL-B) in
 // FORMAT (-1 the signal's), appends the plane bytes of the first COUNT
 // surfaces (planes 0, 1, 2, sizes[i] bytes each) to OUTPUT and prints one
 // line per surface:
 //   "surface N: WIDTHxHEIGHT format F sizes S0,S1,S2 pitches P0,P1,P2 timestamp T"
-// With RESTART_AFTER the channel is stopped and started again after that
-// many surfaces.  Waits at most SECONDS (default 20) for the surfaces: a
-// channel that delivers nothing more ends the wait.  Exit code: the status
-// of the first failing call, else 0.  For the footage tests.
+// With RESTART_AFTER (0: none) the channel is stopped and started again
+// after that many surfaces.  Waits at most SECONDS (default 20) for the
+// surfaces: a channel that delivers nothing more ends the wait.  With IDR,
+// an H.264 channel gets the compression parameters the H.264 tool sets,
+// with an IDR picture every IDR.  Exit code: the status of the first failing
+// call, else 0.  For the tests of video channels, footage and H.264.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "zorv.h"
 
@@ -58,7 +61,17 @@ void WaitFor(Capture& c, int target, DWORD ms) {
     }
 }
 
-int Run(const char* path, int count, int input, int format, int restartAfter, DWORD ms) {
+// CBR, Main profile, 6000 kbit/s, the library's level, an IDR every `idr`.
+ZORV_STATUS SetCompression(ZORV_CHANNEL channel, int idr) {
+    ZORV_COMPRESSION_PARAMETERS p;
+    std::memset(&p, 0, sizeof p);
+    p.profile = 1;
+    p.bitrate = 6000;
+    p.idrInterval = idr;
+    return ZorvSetVideoChannelCompressionParameters(channel, &p);
+}
+
+int Run(const char* path, int count, int input, int format, int restartAfter, DWORD ms, int idr) {
     Capture capture;
     capture.wanted = count;
     capture.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -73,7 +86,8 @@ int Run(const char* path, int count, int input, int format, int restartAfter, DW
                  : ZorvCreateVideoChannel(board, input, 0, 0, format, &channel);
     ZorvDeleteBoard(board);
     if (status != 0) return Fail(status, "channel");
-    status = ZorvRegisterVideoChannelCallback(channel, OnSurface, &capture);
+    if (idr > 0) status = SetCompression(channel, idr);
+    if (status == 0) status = ZorvRegisterVideoChannelCallback(channel, OnSurface, &capture);
     if (status == 0) status = ZorvStartVideoChannel(channel);
     if (status == 0 && restartAfter > 0 && restartAfter < count) {
         WaitFor(capture, restartAfter, ms);
@@ -94,15 +108,16 @@ int Run(const char* path, int count, int input, int format, int restartAfter, DW
 int main(int argc, char** argv) {
     if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: sim_footage_capture OUTPUT COUNT INPUT FORMAT [RESTART_AFTER [SECONDS]]\n");
+                     "usage: sim_video_capture OUTPUT COUNT INPUT FORMAT [RESTART_AFTER [SECONDS [IDR]]]\n");
         return 2;
     }
     const int restart = argc > 5 ? std::atoi(argv[5]) : 0;
     const DWORD ms = DWORD((argc > 6 ? std::atof(argv[6]) : 20.0) * 1000);
+    const int idr = argc > 7 ? std::atoi(argv[7]) : 0;
     ZORV_STATUS status = ZorvInitialize();
-    const int result =
-        status != 0 ? Fail(status, "initialize")
-                    : Run(argv[1], std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), restart, ms);
+    const int result = status != 0 ? Fail(status, "initialize")
+                                   : Run(argv[1], std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                                         restart, ms, idr);
     ZorvTerminate();
     std::fflush(stdout);
     return result;
