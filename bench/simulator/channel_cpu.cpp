@@ -8,9 +8,15 @@
 // encoder on HD-SDI; the H.264 stream passed through) and prints each
 // footage row's CPU above the pattern's, measured in the same run, in copies
 // of the delivered frame's bytes (memcpy of warm buffers, timed here too).
+// Beside them it times what bringing a 4:2:0 frame of the Y4M file into
+// memory costs at all, in the same copies: a whole-frame ReadFile (what the
+// library does), and a read of the frame's bytes through a mapped view of
+// the file (the alternative to reading).
 // Not a test: prints figures, asserts nothing.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +81,68 @@ double CopyShare(size_t bytes) {
     return each * 60;
 }
 
+double Seconds() {
+    LARGE_INTEGER frequency, t;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(frequency.QuadPart);
+}
+
+// The share of one core that taking `bytes` from each of the file's first
+// frames 60 times a second takes: ReadFile into one buffer, or (mapped) a
+// copy out of 32 MiB views of the file, each mapped when a frame leaves the
+// last one.  -1 when the file cannot be opened.
+double FileShare(const char* path, size_t bytes, bool mapped) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    LARGE_INTEGER size;
+    GetFileSizeEx(file, &size);
+    HANDLE mapping = mapped ? CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+    const uint64_t frames = uint64_t(size.QuadPart) / bytes;
+    const uint64_t window = 32u << 20, granularity = 64u << 10;
+    std::vector<uint8_t> to(bytes);
+    const uint8_t* view = nullptr;
+    uint64_t viewAt = 0;
+    const int rounds = 240;
+    const double t0 = Seconds();
+    for (int i = 0; frames > 0 && i < rounds; ++i) {
+        const uint64_t at = (uint64_t(i) % frames) * bytes;
+        if (!mapped) {
+            OVERLAPPED o = {};
+            o.Offset = DWORD(at);
+            o.OffsetHigh = DWORD(at >> 32);
+            DWORD got = 0;
+            ReadFile(file, to.data(), DWORD(bytes), &got, &o);
+            continue;
+        }
+        if (!view || at < viewAt || at + bytes > viewAt + window) {
+            if (view) UnmapViewOfFile(view);
+            viewAt = at - at % granularity;
+            const SIZE_T span = SIZE_T(std::min<uint64_t>(window, uint64_t(size.QuadPart) - viewAt));
+            view = static_cast<const uint8_t*>(
+                MapViewOfFile(mapping, FILE_MAP_READ, DWORD(viewAt >> 32), DWORD(viewAt), span));
+            if (!view) break;
+        }
+        std::memcpy(to.data(), view + (at - viewAt), bytes);
+    }
+    const double each = (Seconds() - t0) / rounds;
+    if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+    CloseHandle(file);
+    return frames > 0 ? each * 60 : -1;
+}
+
+void FileRows(const char* path, double copy) {
+    const double read = FileShare(path, 1920 * 1080 * 3 / 2, false),
+                 mapped = FileShare(path, 1920 * 1080 * 3 / 2, true);
+    if (read < 0 || mapped < 0) return;
+    std::printf(
+        "A 4:2:0 frame from the file, 60 times a second: ReadFile %.1f%% of one core = %.2f copies of it; "
+        "a mapped view %.1f%% = %.2f copies\n",
+        100 * read, read / copy, 100 * mapped, mapped / copy);
+}
+
 void UseFootage(const char* path) {
     ZorvTerminate();  // settings are read again at the outermost initialise
     SetEnvironmentVariableA("ZORV_SIM_FOOTAGE", path);
@@ -103,6 +171,7 @@ int main(int argc, char** argv) {
         const double yv12 = Measure("1080p60 YV12 (DVI-D)", ZORV_INPUT_DVI_D, ZORV_FORMAT_ANY, seconds);
         UseFootage(argv[2]);
         const double copyYuyv = CopyShare(1920 * 1080 * 2), copyYv12 = CopyShare(1920 * 1080 * 3 / 2);
+        FileRows(argv[2], copyYv12);
         FootageRow("Y4M as YUYV", yuyv,
                    Measure("Y4M footage as YUYV (HDMI)", ZORV_INPUT_HDMI, ZORV_FORMAT_ANY, seconds),
                    copyYuyv);
