@@ -64,6 +64,13 @@ double Measure(const char* what, int32_t input, int32_t format, double seconds) 
     return cpu / wall;
 }
 
+double Seconds() {
+    LARGE_INTEGER frequency, t;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(frequency.QuadPart);
+}
+
 // The share of one core that copying a frame of `bytes` 60 times a second
 // takes, each from another of 16 frames (as a channel's frames come from
 // memory, not from the cache), timed by the performance counter.
@@ -71,21 +78,10 @@ double CopyShare(size_t bytes) {
     const size_t frames = 16;
     std::vector<uint8_t> from(bytes * frames, 1), to(bytes, 2);
     const int rounds = 320;
-    LARGE_INTEGER frequency, t0, t1;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&t0);
+    const double t0 = Seconds();
     for (int i = 0; i < rounds; ++i)
         std::memcpy(to.data(), from.data() + (size_t(i) % frames) * bytes, bytes);
-    QueryPerformanceCounter(&t1);
-    const double each = double(t1.QuadPart - t0.QuadPart) / double(frequency.QuadPart) / rounds;
-    return each * 60;
-}
-
-double Seconds() {
-    LARGE_INTEGER frequency, t;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
+    return (Seconds() - t0) / rounds * 60;
 }
 
 // The share of one core that taking `bytes` from each of the file's first
