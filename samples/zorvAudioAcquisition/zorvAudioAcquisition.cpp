@@ -9,10 +9,7 @@
 // runtime's, which prints %p as 8 upper-case hex digits (0012FF40) and takes
 // 64 bits for %llu.  libstdc++'s headers switch mingw's own printf on for
 // every later declaration.
-#include <errno.h>
-#include <io.h>
 #include <stdio.h>
-#include <string.h>
 
 #include <windows.h>
 
@@ -29,20 +26,6 @@ const int kOutputFailed = 74;
 // 16-bit signed little-endian mono PCM at 32000 Hz.
 const int32_t kSampleFormat = 1;
 const int32_t kSampleRate = 32000;
-
-}  // namespace
-
-namespace {
-
-// Appends size bytes to the file.  After a write that fails or falls short
-// nothing more is written, so the file holds the stream up to that point.
-void WriteOutput(OutputFile* output, const void* data, int32_t size) {
-    if (output->error != 0) return;
-    errno = 0;
-    const size_t written = fwrite(data, 1, static_cast<size_t>(size), output->stream);
-    output->bytesWritten += written;
-    if (written != static_cast<size_t>(size)) output->error = errno != 0 ? errno : EIO;
-}
 
 }  // namespace
 
@@ -84,10 +67,8 @@ ZORV_STATUS Acquire(ZORV_CHANNEL* channel, OutputFile* output, int* openError) {
     status = OpenChannel(channel);
     if (status != 0) return status;
     // A file that cannot be opened fails no library call: the log goes on
-    // without it, and main says so at the end.  Unbuffered, so that each
-    // write reaches the file at once and a failure shows at the write.
-    *openError = fopen_s(&output->stream, kOutputPath, "wb+");
-    if (output->stream != nullptr) setvbuf(output->stream, nullptr, _IONBF, 0);
+    // without it, and main says so at the end.
+    *openError = OpenOutput(output, kOutputPath);
     status = ZorvRegisterAudioChannelCallback(*channel, AudioCallback,
                                               output->stream != nullptr ? output : nullptr);
     if (status != 0) return status;
@@ -95,22 +76,6 @@ ZORV_STATUS Acquire(ZORV_CHANNEL* channel, OutputFile* output, int* openError) {
     if (status != 0) return status;
     Sleep(kAcquisitionMs);
     return 0;
-}
-
-// Says on the standard error stream what went wrong with the file, if
-// anything; false then.
-bool ReportOutput(int openError, const OutputFile& output) {
-    if (openError != 0) {
-        fprintf(stderr, "Could not open %s for writing (%s): nothing was recorded.\n", kOutputPath,
-                strerror(openError));
-        return false;
-    }
-    if (output.error != 0) {
-        fprintf(stderr, "Writing %s failed after %llu bytes (%s): the recording is incomplete.\n",
-                kOutputPath, output.bytesWritten, strerror(output.error));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -126,19 +91,11 @@ int main() {
         ZorvDeleteAudioChannel(channel);
         channel = 0;
     }
-    if (output.stream != nullptr) {
-        FILE* const closing = output.stream;
-        output.stream = nullptr;
-        // A failed write may still have put part of its bytes into the file:
-        // the file's length says what it holds.
-        const long long length = output.error != 0 ? _filelengthi64(_fileno(closing)) : -1;
-        if (length >= 0) output.bytesWritten = static_cast<unsigned long long>(length);
-        if (fclose(closing) != 0 && output.error == 0) output.error = errno;
-    }
+    CloseOutput(&output);
     ZorvTerminate();
 
     if (status != 0) fprintf(stderr, "%s\n", ZORV_STATUS_DESCRIPTION(status));
-    const bool recorded = ReportOutput(openError, output);
+    const bool recorded = ReportOutput(kOutputPath, openError, output);
     printf("\nPress Enter to Continue...\n");
     fflush(stdout);  // a piped stdout is fully buffered: show the prompt before waiting
     getchar();
