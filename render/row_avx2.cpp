@@ -17,6 +17,7 @@
 #include <string.h>
 
 #include "row_constants.h"
+#include "row_steps.h"
 
 namespace zorv::render {
 namespace {
@@ -131,32 +132,19 @@ inline Colours YuyvColours(__m256i x, const YuyvConstants& c) {
                                     _mm256_and_si256(x, c.highBytes), c));
 }
 
-// Steps go in pairs, which share the packs; the loads of the next pair run
-// ahead of the arithmetic of this one, so that their latency, and that of
-// the lane permute, overlaps it.  The i686 build has 8 vector registers, too
-// few to hold them.
-constexpr bool kLoadAhead = sizeof(void*) == 8;
-
+// Steps go in pairs, which share the packs, the loads of the next pair ahead
+// of this one's arithmetic (row_steps.h).
 template <bool kStream>
 void YuyvRows(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     const YuyvConstants c;
-    const int steps = pixels / kAvx2Pixels;
     const auto in = [&](int step) { return LoadYuyv(yuyv + 32 * ptrdiff_t(step), c); };
     const auto out = [&](int step) { return dst + 16 * ptrdiff_t(step); };
-    int s = 0;
-    if (kLoadAhead && steps >= 4) {
-        __m256i first = in(0), second = in(1);
-        for (; s + 4 <= steps; s += 2) {
-            const __m256i nextFirst = in(s + 2), nextSecond = in(s + 3);
+    TakeStepPairs(
+        pixels / kAvx2Pixels, in,
+        [&](__m256i first, __m256i second, int s) {
             StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
-            first = nextFirst, second = nextSecond;
-        }
-        StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
-        s += 2;
-    }
-    for (; s + 2 <= steps; s += 2)
-        StorePixels<kStream>(YuyvColours(in(s), c), YuyvColours(in(s + 1), c), out(s), out(s + 1), c);
-    if (s < steps) StorePixels<kStream>(YuyvColours(in(s), c), out(s), c);
+        },
+        [&](__m256i last, int s) { StorePixels<kStream>(YuyvColours(last, c), out(s), c); });
     if (kStream) _mm_sfence();  // the streamed stores are complete before the caller reads
     _mm256_zeroupper();
 }

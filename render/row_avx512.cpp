@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include "row_constants.h"
+#include "row_steps.h"
 
 namespace zorv::render {
 namespace {
@@ -127,29 +128,19 @@ inline Colours YuyvColours(__m512i x, const YuyvConstants& c) {
                                     _mm512_and_si512(x, c.highBytes), c));
 }
 
-// Steps go in pairs, the loads one pair ahead (see the AVX2 row).
-constexpr bool kLoadAhead = sizeof(void*) == 8;
-
+// Steps go in pairs, which share the packs, the loads of the next pair ahead
+// of this one's arithmetic (row_steps.h).
 template <bool kStream>
 void YuyvRows(const uint8_t* yuyv, uint32_t* dst, int pixels) {
     const YuyvConstants c;
-    const int steps = pixels / kAvx512Pixels;
     const auto in = [&](int step) { return LoadYuyv(yuyv + 64 * ptrdiff_t(step), c); };
     const auto out = [&](int step) { return dst + 32 * ptrdiff_t(step); };
-    int s = 0;
-    if (kLoadAhead && steps >= 4) {
-        __m512i first = in(0), second = in(1);
-        for (; s + 4 <= steps; s += 2) {
-            const __m512i nextFirst = in(s + 2), nextSecond = in(s + 3);
+    TakeStepPairs(
+        pixels / kAvx512Pixels, in,
+        [&](__m512i first, __m512i second, int s) {
             StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
-            first = nextFirst, second = nextSecond;
-        }
-        StorePixels<kStream>(YuyvColours(first, c), YuyvColours(second, c), out(s), out(s + 1), c);
-        s += 2;
-    }
-    for (; s + 2 <= steps; s += 2)
-        StorePixels<kStream>(YuyvColours(in(s), c), YuyvColours(in(s + 1), c), out(s), out(s + 1), c);
-    if (s < steps) StorePixels<kStream>(YuyvColours(in(s), c), out(s), c);
+        },
+        [&](__m512i last, int s) { StorePixels<kStream>(YuyvColours(last, c), out(s), c); });
     if (kStream) _mm_sfence();
     _mm256_zeroupper();
 }
