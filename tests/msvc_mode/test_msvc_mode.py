@@ -19,7 +19,13 @@ are:
   -Dgnu_printf=printf                  the format archetype of mingw's printf family,
                                        known to clang only in GNU mode: -Wformat then
                                        checks the programs' printf calls
-  -std=c++17 -fsyntax-only -Wall -Wextra -Werror
+  -std=c++17 -fsyntax-only -Wall -Wextra -Wgnu -Werror
+
+-fgnuc-version lets the GNU extensions through, which Visual Studio rejects: -Wgnu makes the
+GNU syntax an error in the programs' own code (statement expressions, case ranges, ?: without
+its middle operand, zero-length arrays, labels as values), and the GNU keywords that clang
+takes without a warning (__attribute__, __typeof__, __extension__ ...) are looked for in the
+text of the programs' own files.  A table of snippets checks that each form is caught.
 
 The framework's five public headers are compiled once more as the program's own headers
 (-I, not -isystem), so that no warning of clang's -Wall (-Woverloaded-virtual among them)
@@ -44,6 +50,7 @@ import functools
 import glob
 import json
 import os
+import re
 import shlex
 import struct
 import subprocess
@@ -60,7 +67,14 @@ PROGRAM_FOLDERS = ("samples", "source")
 MSVC_MODE = ["--target=i686-pc-windows-msvc", "-fms-compatibility", "-fms-extensions",
              "-fms-compatibility-version=19.29", "-fgnuc-version=4.2.1", "-nostdinc",
              "-D_X86_=1", "-D__declspec(x)=__declspec(x)", "-Dgnu_printf=printf"]
-WARNINGS = ["-std=c++17", "-fsyntax-only", "-Wall", "-Wextra", "-Werror"]
+WARNINGS = ["-std=c++17", "-fsyntax-only", "-Wall", "-Wextra", "-Wgnu", "-Werror"]
+# GNU keywords that clang accepts in this mode without a warning; Microsoft's own forms
+# (__declspec, __inline, __restrict, __asm blocks, __alignof) are not among them.
+GNU_KEYWORDS = re.compile(r"\b(__attribute__|__attribute|__typeof__|__typeof|__extension__|__asm__|"
+                          r"__label__|__alignof__|__inline__|__restrict__|__const__|__volatile__|"
+                          r"__signed__)\b")
+# Comments, then string and character literals (with their escapes).
+NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 CHARSETS = {"multibyte": [], "unicode": ["-DUNICODE", "-D_UNICODE"]}
 PUBLIC_HEADERS = ["afxwin.h", "afxext.h", "afxdlgs.h", "afxdisp.h", "afxadv.h"]
 
@@ -136,6 +150,21 @@ def compile_source(path, charset):
                ["-xc++", os.path.join(SOURCE, path)])
 
 
+def gnu_keywords(text):
+    """[(line, keyword)] of the GNU keywords in C++ text, outside comments and literals."""
+    def blank(match):  # keeps the line count
+        return re.sub(r"[^\n]", " ", match.group(0))
+
+    code = NOT_CODE.sub(blank, text)
+    return [(code.count("\n", 0, m.start()) + 1, m.group(1)) for m in GNU_KEYWORDS.finditer(code)]
+
+
+def program_files():
+    """The programs' own C++ files, sources and headers, relative to the tree."""
+    return sorted(os.path.relpath(p, SOURCE) for folder in PROGRAM_FOLDERS for pattern in ("*.cpp", "*.h")
+                  for p in glob.glob(os.path.join(SOURCE, folder, "**", pattern), recursive=True))
+
+
 def compile_public_headers(charset):
     code = "".join("#include <%s>\n" % h for h in PUBLIC_HEADERS)
     return subprocess.run([CLANG] + MSVC_MODE + SYSTEM + ["-I", FRAMEWORK] + CHARSETS[charset] + WARNINGS +
@@ -166,6 +195,50 @@ def test_every_program_source_is_compiled():
 def test_program_source(compiled, path, charset):
     result = compiled[("source", path, charset)]
     assert result.returncode == 0 and not result.stderr, "%s (%s):\n%s" % (path, charset, result.stderr)
+
+
+def test_programs_use_no_gnu_keywords():
+    found = {}
+    for path in program_files():
+        with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
+            words = gnu_keywords(f.read())
+        if words:
+            found[path] = words
+    assert not found, "GNU keywords Visual Studio rejects, (line, keyword): %r" % found
+
+
+# (id, code, what catches it): each GNU form that clang in this mode would take.
+GNU_FORMS = [
+    pytest.param("int f(int x) { return ({ int y = x; y; }); }", "-Wgnu-statement-expression",
+                 id="statement-expression"),
+    pytest.param("int f(int x) { switch (x) { case 1 ... 3: return 1; } return 0; }", "-Wgnu-case-range",
+                 id="case-range"),
+    pytest.param("int f(int x) { return x ?: 1; }", "-Wgnu-conditional-omitted-operand", id="elvis"),
+    pytest.param("struct S { int n; int tail[0]; };", "-Wzero-length-array", id="zero-length-array"),
+    pytest.param("int f() { void* p = &&end; end: return p != 0; }", "-Wgnu-label-as-value",
+                 id="label-as-value"),
+    pytest.param("__attribute__((unused)) static int g;", "__attribute__", id="attribute"),
+    pytest.param("int x; __typeof__(x) y;", "__typeof__", id="typeof"),
+    pytest.param("int x = __extension__ 1;", "__extension__", id="extension"),
+    pytest.param("void f() { __asm__(\"nop\"); }", "__asm__", id="asm"),
+]
+
+
+@pytest.mark.parametrize("code, caught_by", GNU_FORMS)
+def test_gnu_form_is_rejected(code, caught_by):
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "form.cpp")
+        with open(path, "w") as f:
+            f.write(code + "\n")
+        result = run([CLANG] + MSVC_MODE + SYSTEM + WARNINGS + ["-xc++", path])
+    found = [word for _, word in gnu_keywords(code)]
+    if caught_by.startswith("-W"):
+        assert result.returncode != 0 and caught_by in result.stderr, \
+            "%r compiled without %s: %s" % (code, caught_by, result.stderr)
+    else:
+        assert found == [caught_by], "%r: keywords found %r, expected [%r]" % (code, found, caught_by)
+    # In a comment or a string it is no code.
+    assert gnu_keywords("// %s\nconst char* s = \"%s\";" % (code, code.replace('"', '\\"'))) == []
 
 
 @pytest.mark.parametrize("charset", CHARSETS)
