@@ -9,6 +9,8 @@
                  its own running
   tools/fuzz     adds the run's new inputs to a corpus and removes none; --minimise may
   tools/screenshot-viewer   writes build/screenshots/, never the README's pictures
+  tools/wine-exec   outside a lane and without WINEPREFIX runs in the suite's shared prefix,
+                 and neither creates nor changes the user's (tools/run's) prefix
 
 Each run of a tool that starts Wine uses a copy of the test's prefix, never a user's.
 """
@@ -190,6 +192,56 @@ def test_ctrl_c_ends_the_program_and_the_tool(own_prefix, program):
     while processes_of(own_prefix) and time.time() < deadline:
         time.sleep(0.2)
     assert processes_of(own_prefix) == []
+
+
+# ---- tools/wine-exec ---------------------------------------------------------------------
+
+def tree_state(path):
+    """{file: (size, mtime, digest)} of every file below path; None when there is no path."""
+    if not os.path.lexists(path):
+        return None
+    state = {}
+    for folder, _, files in os.walk(path):
+        for name in files:
+            full = os.path.join(folder, name)
+            info = os.lstat(full)
+            with open(full, "rb") as f:
+                state[os.path.relpath(full, path)] = (info.st_size, info.st_mtime_ns,
+                                                       hashlib.sha256(f.read()).hexdigest())
+    return state
+
+
+def plant_user_prefix(path):
+    """A user's prefix as Wine leaves it, reduced to the files a run in it would change."""
+    os.makedirs(os.path.join(path, "drive_c"))
+    for name in ("system.reg", "user.reg", "userdef.reg"):
+        with open(os.path.join(path, name), "w") as f:
+            f.write("WINE REGISTRY Version 2\n;; the user's own\n")
+
+
+@pytest.mark.parametrize("user_prefix", [None, plant_user_prefix], ids=["absent", "present"])
+def test_wine_exec_outside_a_lane_leaves_the_user_prefix(tmp_path, prefix, user_prefix):
+    """ctest run by hand (not through tools/test) gives no lane: the run takes the suite's
+    shared prefix of the build named by ZORV_BUILD_DIR, here a copy of the test's."""
+    build = tmp_path / "build" / "windows"
+    shared = build / "test-wine" / "shared"
+    os.makedirs(shared.parent)
+    subprocess.run(["cp", "-a", prefix.path, str(shared)], check=True)
+    users = str(tmp_path / "build" / "wineprefix")  # tools/run's prefix of that build
+    if user_prefix:
+        user_prefix(users)
+    before = tree_state(users)
+    env = tool_env(ZORV_BUILD_DIR=str(build), WINEPREFIX=None, DISPLAY=None,
+                   **{k: None for k in os.environ if k.startswith("CTEST_RESOURCE_GROUP")})
+    try:
+        run = subprocess.run([os.path.join(ROOT, "tools", "wine-exec"), "cmd", "/c", "echo", "%WINEPREFIX%"],
+                             capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120, env=env)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=tool_env(WINEPREFIX=str(shared)), stderr=subprocess.DEVNULL)
+    assert run.returncode == 0, run
+    assert run.stdout.strip() == str(shared), "the program ran in %r, not the shared prefix" % run.stdout
+    assert tree_state(users) == before, "the user's prefix was created or changed"
+    assert not os.path.exists(users + ".lock"), "the user's prefix was locked for creation"
 
 
 # ---- tools/fuzz --------------------------------------------------------------------------
