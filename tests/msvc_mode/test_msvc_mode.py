@@ -19,6 +19,9 @@ are:
   -Dgnu_printf=printf                  the format archetype of mingw's printf family,
                                        known to clang only in GNU mode: -Wformat then
                                        checks the programs' printf calls
+  -include sdk_interface_uuids.h        the GUIDs of the interfaces whose __uuidof the inline
+                                       helpers of <shobjidl.h> take: the SDK declares every
+                                       interface with its GUID, mingw-w64 gives none here
   -std=c++17 -fsyntax-only -Wall -Wextra -Werror
 
 The framework's five public headers are compiled once more as the program's own headers
@@ -33,8 +36,9 @@ What this cannot see: Microsoft's STL and Windows SDK are not here.  libstdc++ b
 standard headers in by other paths than Microsoft's STL does (a missing include can pass);
 the SDK's min and max macros (without NOMINMAX) and its and the CRT's deprecations (C4996,
 _CRT_SECURE_NO_WARNINGS) never show; nor do the MSVC compiler's own warnings (C4xxx) or its
-code generation.  mingw's headers also lack the SDK's interface GUIDs in this mode
-(<shobjidl.h>), so the framework's own sources are not compiled here.
+code generation.  mingw's headers also lack the SDK's interface GUIDs in this mode (the two
+that <shobjidl.h> itself needs are given to it, see above), so the framework's own sources,
+which name many more, are not compiled here.
 
 Run by ctest with ZORV_COMPILE_COMMANDS, ZORV_BUILD_DIR, ZORV_CXX (the cross g++), ZORV_RC
 (windres), ZORV_CLANG, ZORV_LLVM_RC and ZORV_SOURCE set.
@@ -61,6 +65,8 @@ MSVC_MODE = ["--target=i686-pc-windows-msvc", "-fms-compatibility", "-fms-extens
              "-fms-compatibility-version=19.29", "-fgnuc-version=4.2.1", "-nostdinc",
              "-D_X86_=1", "-D__declspec(x)=__declspec(x)", "-Dgnu_printf=printf"]
 WARNINGS = ["-std=c++17", "-fsyntax-only", "-Wall", "-Wextra", "-Werror"]
+# The C++ compiles only (the resource scripts see no interfaces).
+CXX_ONLY = ["-include", os.path.join(os.path.dirname(os.path.abspath(__file__)), "sdk_interface_uuids.h")]
 CHARSETS = {"multibyte": [], "unicode": ["-DUNICODE", "-D_UNICODE"]}
 PUBLIC_HEADERS = ["afxwin.h", "afxext.h", "afxdlgs.h", "afxdisp.h", "afxadv.h"]
 
@@ -132,14 +138,14 @@ def run(command):
 
 
 def compile_source(path, charset):
-    return run([CLANG] + MSVC_MODE + SYSTEM + SOURCES[path] + CHARSETS[charset] + WARNINGS +
+    return run([CLANG] + MSVC_MODE + SYSTEM + SOURCES[path] + CHARSETS[charset] + WARNINGS + CXX_ONLY +
                ["-xc++", os.path.join(SOURCE, path)])
 
 
 def compile_public_headers(charset):
     code = "".join("#include <%s>\n" % h for h in PUBLIC_HEADERS)
     return subprocess.run([CLANG] + MSVC_MODE + SYSTEM + ["-I", FRAMEWORK] + CHARSETS[charset] + WARNINGS +
-                          ["-xc++", "-"], input=code, capture_output=True, text=True)
+                          CXX_ONLY + ["-xc++", "-"], input=code, capture_output=True, text=True)
 
 
 @pytest.fixture(scope="module")
