@@ -77,6 +77,7 @@ protected:
     BOOL m_bUsedVista = FALSE;
     IFileDialog* m_pIFileDialog = NULL;  // the newer dialog, while m_bVistaStyle
     BOOL m_bComInitialized = FALSE;      // this object's own CoInitializeEx succeeded
+    BOOL m_bFileTypesSet = FALSE;        // the newer dialog has its file types
 };
 
 #endif  // ZORV_FRAMEWORK_AFX_FILEDIALOG_H

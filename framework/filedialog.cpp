@@ -156,8 +156,13 @@ BOOL CFileDialog::ConfigureVistaDialog() {
     }
     std::vector<COMDLG_FILTERSPEC> specs;
     for (size_t i = 0; i < names.size(); ++i) specs.push_back({names[i], patterns[i]});
-    if (!specs.empty() && (FAILED(dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data())) ||
-                           FAILED(dialog->SetFileTypeIndex(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1))))
+    // The object takes its file types once (E_UNEXPECTED after that): a
+    // second DoModal keeps those of the first, as MFC's does.
+    if (!specs.empty() && !m_bFileTypesSet) {
+        if (FAILED(dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data()))) return FALSE;
+        m_bFileTypesSet = TRUE;
+    }
+    if (!specs.empty() && FAILED(dialog->SetFileTypeIndex(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1)))
         return FALSE;
     if (!m_strDefExt.IsEmpty() && FAILED(dialog->SetDefaultExtension(CStringW(m_strDefExt)))) return FALSE;
     if (m_szFileName[0] && FAILED(dialog->SetFileName(CStringW(m_szFileName)))) return FALSE;

@@ -155,26 +155,30 @@ TEST(FileDialog, NewerDialogInterfaceOnlyForItsKindAndStyle) {
 // The result item's name is the one typed, in UTF-16 in both character
 // sets, also with characters the ANSI code page lacks; GetPathName is that
 // name in the program's character set, converted as the system converts.
+// A second DoModal of the same object shows the newer dialog again.
 TEST(FileDialog, ResultItemHasTheChosenNameInUtf16) {
-    const std::wstring typed =
-        std::wstring(CStringW(TempPath(_T("zorv_fwdlg_")))) + L"\x5199\x771f-\x0141\x00e4.jpg";
-    ModalScript script;
-    script.Then("the file dialog", AnswerFileDialogW(typed));
-    script.Start();
+    const std::wstring base(CStringW(TempPath(_T("zorv_fwdlg_"))));
+    const std::wstring names[] = {base + L"\x5199\x771f-\x0141\x00e4.jpg", base + L"second.jpg"};
     CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"));
-    ASSERT_EQ(IDOK, dlg.DoModal());
-    EXPECT_EQ("", script.Problems());
-    IFileSaveDialog* saveDlg = dlg.GetIFileSaveDialog();
-    ASSERT_NE(nullptr, saveDlg);
-    IShellItem* item = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(saveDlg->GetResult(&item));
-    PWSTR path = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path));
-    EXPECT_EQ(typed, std::wstring(path));
-    EXPECT_EQ(CString(CStringW(path)), dlg.GetPathName());
-    ::CoTaskMemFree(path);
-    item->Release();
-    saveDlg->Release();
+    for (const std::wstring& typed : names) {
+        ModalScript script;
+        script.Then("the file dialog", AnswerFileDialogW(typed));
+        script.Start();
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ("", script.Problems());
+        EXPECT_TRUE(dlg.UsedVistaStyle());
+        IFileSaveDialog* saveDlg = dlg.GetIFileSaveDialog();
+        ASSERT_NE(nullptr, saveDlg);
+        IShellItem* item = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(saveDlg->GetResult(&item));
+        PWSTR path = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path));
+        EXPECT_EQ(typed, std::wstring(path));
+        EXPECT_EQ(CString(CStringW(path)), dlg.GetPathName());
+        ::CoTaskMemFree(path);
+        item->Release();
+        saveDlg->Release();
+    }
 }
 
 }  // namespace
