@@ -3,6 +3,7 @@
 #include <afxdlgs.h>
 
 #include <string>
+#include <vector>
 
 #include "latest_frame_store.h"
 #include "snapshot_name.h"
@@ -49,13 +50,12 @@ void ReportSnapshotFailure(HWND hOwner, const CStringW& text) {
     ::MessageBoxW(hOwner, text, kSnapshotFailureCaption, MB_OK);
 }
 
-CStringW UnrepresentableNameText(const CStringW& name, const std::wstring& characters, UINT codePage) {
+CStringW UnrepresentableNameText(const CStringW& name, const std::vector<std::wstring>& characters,
+                                 UINT codePage) {
     CStringW list;
-    for (size_t at = 0; at < characters.size(); ++at) {
-        const bool pair = IS_HIGH_SURROGATE(characters[at]) && at + 1 < characters.size();
+    for (const std::wstring& character : characters) {
         if (!list.IsEmpty()) list += L' ';
-        list += CStringW(characters.c_str() + at, pair ? 2 : 1);
-        if (pair) ++at;
+        list += character.c_str();
     }
     CStringW text;
     text.Format(

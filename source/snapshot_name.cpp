@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 // One character of the name: a surrogate pair is one, as the user sees it.
@@ -34,9 +36,10 @@ NarrowedFileName NarrowFileName(const std::wstring& name, unsigned codePage) {
     for (size_t at = 0; at < name.size();) {
         const size_t length = CharacterLength(name, at);
         const std::wstring character = name.substr(at, length);
+        auto& missing = result.unrepresentable;
         if (!ConvertCharacter(character.data(), static_cast<int>(length), codePage, &result.bytes) &&
-            result.unrepresentable.find(character) == std::wstring::npos)
-            result.unrepresentable += character;
+            std::find(missing.begin(), missing.end(), character) == missing.end())
+            missing.push_back(character);
         at += length;
     }
     if (!result.unrepresentable.empty()) result.bytes.clear();

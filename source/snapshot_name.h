@@ -11,10 +11,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct NarrowedFileName {
-    std::string bytes;             // the whole name in the code page, when it has every character
-    std::wstring unrepresentable;  // else each character it lacks, once, in the order of the name
+    std::string bytes;  // the whole name in the code page, when it has every character
+    // else each character it lacks (a surrogate pair is one), once, in the
+    // order of the name
+    std::vector<std::wstring> unrepresentable;
 };
 
 // codePage is a Windows code page number (GetACP()); for UTF-8 (65001) every

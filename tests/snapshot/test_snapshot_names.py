@@ -18,6 +18,7 @@ owned as each viewer's other error boxes are: by the main dialog, by none in zor
 
 import hashlib
 import os
+import subprocess
 from collections import namedtuple
 
 import pytest
@@ -77,6 +78,12 @@ VIEWERS = [pytest.param((viewers.DialogViewer, DialogRun), id="dialog"),
            pytest.param((viewers.DocumentViewer, DocumentRun), id="docview")]
 
 
+def assert_locale_exists(lang):
+    """Wine falls back to the C locale (code page 1252) for a locale glibc lacks."""
+    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
+    assert lang.lower().replace("utf-8", "utf8") in have, "no locale %s: tools/bootstrap generates it" % lang
+
+
 def files_in(folder):
     """{relative path: (size, mtime, sha256)} of every file under folder."""
     found = {}
@@ -127,6 +134,7 @@ def close_box(run, box):
 @pytest.mark.parametrize("locale", LOCALES)
 @pytest.mark.parametrize("kind", VIEWERS)
 def test_snapshot_names(driver, viewer_bin, tmp_path, kind, locale):
+    assert_locale_exists(locale.lang)
     folder = str(tmp_path)
     for name in FOLDERS:
         os.mkdir(os.path.join(folder, name))
