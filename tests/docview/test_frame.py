@@ -102,11 +102,13 @@ def test_status_bar_toggle(viewer):
         viewer.keys("Return")
         wait_until(lambda: viewer.driver.info(viewer.bar).visible == visible_after,
                    "%s: status bar visible %r" % (case, visible_after))
-        height = viewer.view_client().height
+        # The bar's visibility changes before the frame lays out the view again.
         if visible_after:
-            assert height == height_with_bar, "%s: view height %d, expected %d" % (case, height, height_with_bar)
+            wait_until(lambda: viewer.view_client().height == height_with_bar,
+                       "%s: the view height back to %d" % (case, height_with_bar))
         else:
-            assert height > height_with_bar, "%s: the view did not take the bar's place" % case
+            wait_until(lambda: viewer.view_client().height > height_with_bar,
+                       "%s: the view to take the bar's place" % case)
 
 
 def test_about_box(viewer):
