@@ -3,12 +3,17 @@
 //                 IFileOpenDialog/IFileSaveDialog when bVistaStyle and the
 //                 system offers it, else GetOpenFileName/GetSaveFileName
 //
+// As MFC's afxdlgs.h does, this brings in <shobjidl.h>: the newer dialog's
+// interfaces are part of CFileDialog's own.
+//
 // Filters use the "Name|pattern|Name|pattern||" syntax: pairs separated by
 // '|', ended by "||" (or the end of the string).
 #ifndef ZORV_FRAMEWORK_AFX_FILEDIALOG_H
 #define ZORV_FRAMEWORK_AFX_FILEDIALOG_H
 
 #include "afx_platform.h"
+
+#include <shobjidl.h>
 
 #include "afx_dialog.h"
 
@@ -32,12 +37,15 @@ public:
     explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = NULL, LPCTSTR lpszFileName = NULL,
                          DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = NULL,
                          CWnd* pParentWnd = NULL, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
+    ~CFileDialog() override;
 
     // Attributes
     // The classic dialog's record; flags, title, the filter etc. may be set.
     // The newer dialog takes its file types from m_ofn.lpstrFilter too.
     OPENFILENAME m_ofn;
     BOOL m_bOpenFileDialog;
+    // TRUE while the newer dialog is in use: asked for, and the system
+    // offers it (the constructor clears it otherwise).
     BOOL m_bVistaStyle;
     CString m_strDefExt;
     CString m_strFilter;  // the filter in OPENFILENAME form: "name\0pattern\0...\0\0"
@@ -52,13 +60,24 @@ public:
     CString GetFileTitle() const;  // name without folder and extension
     // TRUE when the last DoModal used the newer dialog.
     BOOL UsedVistaStyle() const { return m_bUsedVista; }
+    // The newer dialog's object, with a reference the caller releases; NULL
+    // for the other kind of dialog or without the newer dialog.  After
+    // DoModal returned IDOK, its GetResult is the chosen file's item, whose
+    // SIGDN_FILESYSPATH name is the path in UTF-16 in either character set.
+    IFileOpenDialog* GetIFileOpenDialog();
+    IFileSaveDialog* GetIFileSaveDialog();
 
 protected:
     INT_PTR DoModalVista(HWND hWndOwner, BOOL* pbShown);
     INT_PTR DoModalClassic(HWND hWndOwner);
+    BOOL ConfigureVistaDialog();
+    void ReleaseVistaDialog();
 
     TCHAR m_szFileName[MAX_PATH * 4] = {};
     BOOL m_bUsedVista = FALSE;
+    IFileDialog* m_pIFileDialog = NULL;  // the newer dialog, while m_bVistaStyle
+    BOOL m_bComInitialized = FALSE;      // this object's own CoInitializeEx succeeded
+    BOOL m_bFileTypesSet = FALSE;        // the newer dialog has its file types
 };
 
 #endif  // ZORV_FRAMEWORK_AFX_FILEDIALOG_H

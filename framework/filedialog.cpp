@@ -55,6 +55,44 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     m_ofn.lpstrFilter = filters.empty() ? nullptr : static_cast<LPCTSTR>(m_strFilter);
     m_ofn.nFilterIndex = filters.empty() ? 0 : 1;
     m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
+    // The newer dialog's object lives as long as this one, so that its
+    // result can be read after DoModal (GetIFileSaveDialog).  Without COM
+    // in a single-threaded apartment, or without the object, the classic
+    // dialog serves.
+    if (m_bVistaStyle) {
+        m_bComInitialized =
+            SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        if (!m_bComInitialized ||
+            FAILED(::CoCreateInstance(m_bOpenFileDialog ? CLSID_FileOpenDialog : CLSID_FileSaveDialog,
+                                      nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
+                                      reinterpret_cast<void**>(&m_pIFileDialog))))
+            ReleaseVistaDialog();
+    }
+}
+
+CFileDialog::~CFileDialog() {
+    ReleaseVistaDialog();
+    if (m_bComInitialized) ::CoUninitialize();
+}
+
+void CFileDialog::ReleaseVistaDialog() {
+    if (m_pIFileDialog) m_pIFileDialog->Release();
+    m_pIFileDialog = nullptr;
+    m_bVistaStyle = FALSE;
+}
+
+IFileOpenDialog* CFileDialog::GetIFileOpenDialog() {
+    IFileOpenDialog* dialog = nullptr;
+    if (m_bVistaStyle && m_bOpenFileDialog && m_pIFileDialog)
+        m_pIFileDialog->QueryInterface(IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog));
+    return dialog;
+}
+
+IFileSaveDialog* CFileDialog::GetIFileSaveDialog() {
+    IFileSaveDialog* dialog = nullptr;
+    if (m_bVistaStyle && !m_bOpenFileDialog && m_pIFileDialog)
+        m_pIFileDialog->QueryInterface(IID_IFileSaveDialog, reinterpret_cast<void**>(&dialog));
+    return dialog;
 }
 
 static HWND FileDialogOwner(CWnd* pParentWnd) {
@@ -102,58 +140,63 @@ static FILEOPENDIALOGOPTIONS VistaOptions(DWORD flags, BOOL bOpen) {
     return options;
 }
 
+// The dialog's file types, default extension, name, title and options from
+// m_ofn; FALSE when the dialog takes one of them not.
+BOOL CFileDialog::ConfigureVistaDialog() {
+    IFileDialog* dialog = m_pIFileDialog;
+    // The pairs of the OPENFILENAME filter, in UTF-16 whatever the program's
+    // character set; an empty name or pattern ends them.
+    std::vector<CStringW> names, patterns;
+    for (LPCTSTR name = m_ofn.lpstrFilter; name && *name;) {
+        LPCTSTR pattern = name + lstrlen(name) + 1;
+        if (!*pattern) break;
+        names.push_back(CStringW(name));
+        patterns.push_back(CStringW(pattern));
+        name = pattern + lstrlen(pattern) + 1;
+    }
+    std::vector<COMDLG_FILTERSPEC> specs;
+    for (size_t i = 0; i < names.size(); ++i) specs.push_back({names[i], patterns[i]});
+    // The object takes its file types once (E_UNEXPECTED after that): a
+    // second DoModal keeps those of the first, as MFC's does.
+    if (!specs.empty() && !m_bFileTypesSet) {
+        if (FAILED(dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data()))) return FALSE;
+        m_bFileTypesSet = TRUE;
+    }
+    if (!specs.empty() && FAILED(dialog->SetFileTypeIndex(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1)))
+        return FALSE;
+    if (!m_strDefExt.IsEmpty() && FAILED(dialog->SetDefaultExtension(CStringW(m_strDefExt)))) return FALSE;
+    if (m_szFileName[0] && FAILED(dialog->SetFileName(CStringW(m_szFileName)))) return FALSE;
+    if (m_ofn.lpstrTitle && FAILED(dialog->SetTitle(CStringW(m_ofn.lpstrTitle)))) return FALSE;
+    FILEOPENDIALOGOPTIONS current = 0;
+    return SUCCEEDED(dialog->GetOptions(&current)) &&
+           SUCCEEDED(dialog->SetOptions(current | VistaOptions(m_ofn.Flags, m_bOpenFileDialog)));
+}
+
 INT_PTR CFileDialog::DoModalVista(HWND hOwner, BOOL* pbShown) {
     *pbShown = FALSE;
-    HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    IFileDialog* dialog = nullptr;
-    HRESULT hr = ::CoCreateInstance(m_bOpenFileDialog ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr,
-                                    CLSCTX_INPROC_SERVER, IID_IFileDialog, reinterpret_cast<void**>(&dialog));
-    INT_PTR result = IDCANCEL;
-    if (SUCCEEDED(hr) && dialog) {
-        // The pairs of the OPENFILENAME filter, in UTF-16 whatever the
-        // program's character set; an empty name or pattern ends them.
-        std::vector<CStringW> names, patterns;
-        for (LPCTSTR name = m_ofn.lpstrFilter; name && *name;) {
-            LPCTSTR pattern = name + lstrlen(name) + 1;
-            if (!*pattern) break;
-            names.push_back(CStringW(name));
-            patterns.push_back(CStringW(pattern));
-            name = pattern + lstrlen(pattern) + 1;
-        }
-        std::vector<COMDLG_FILTERSPEC> specs;
-        for (size_t i = 0; i < names.size(); ++i) specs.push_back({names[i], patterns[i]});
-        bool ready = true;
-        if (!specs.empty()) {
-            ready = SUCCEEDED(dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data())) &&
-                    SUCCEEDED(dialog->SetFileTypeIndex(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1));
-        }
-        if (ready && !m_strDefExt.IsEmpty())
-            ready = SUCCEEDED(dialog->SetDefaultExtension(CStringW(m_strDefExt)));
-        if (ready && m_szFileName[0]) ready = SUCCEEDED(dialog->SetFileName(CStringW(m_szFileName)));
-        if (ready && m_ofn.lpstrTitle) ready = SUCCEEDED(dialog->SetTitle(CStringW(m_ofn.lpstrTitle)));
-        FILEOPENDIALOGOPTIONS current = 0;
-        if (ready && SUCCEEDED(dialog->GetOptions(&current)))
-            ready = SUCCEEDED(dialog->SetOptions(current | VistaOptions(m_ofn.Flags, m_bOpenFileDialog)));
-        if (ready) {
-            *pbShown = TRUE;
-            hr = dialog->Show(hOwner);
-            IShellItem* item = nullptr;
-            if (SUCCEEDED(hr) && SUCCEEDED(dialog->GetResult(&item)) && item) {
-                PWSTR path = nullptr;
-                if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
-                    CString chosen(path);
-                    if (!chosen.IsEmpty() && chosen.GetLength() < static_cast<int>(_countof(m_szFileName))) {
-                        lstrcpyn(m_szFileName, chosen, _countof(m_szFileName));
-                        result = IDOK;
-                    }
-                    ::CoTaskMemFree(path);
-                }
-                item->Release();
-            }
-        }
-        dialog->Release();
+    if (!m_pIFileDialog) return IDCANCEL;
+    if (!ConfigureVistaDialog()) {
+        // The classic dialog serves instead, and GetIFileSaveDialog says so.
+        ReleaseVistaDialog();
+        return IDCANCEL;
     }
-    if (SUCCEEDED(hrInit)) ::CoUninitialize();
+    *pbShown = TRUE;
+    INT_PTR result = IDCANCEL;
+    IShellItem* item = nullptr;
+    if (SUCCEEDED(m_pIFileDialog->Show(hOwner)) && SUCCEEDED(m_pIFileDialog->GetResult(&item)) && item) {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
+            // In a multi-byte build the conversion is the system's own (the
+            // code page with its best-fit mapping), as MFC's is.
+            CString chosen(path);
+            if (!chosen.IsEmpty() && chosen.GetLength() < static_cast<int>(_countof(m_szFileName))) {
+                lstrcpyn(m_szFileName, chosen, _countof(m_szFileName));
+                result = IDOK;
+            }
+            ::CoTaskMemFree(path);
+        }
+        item->Release();
+    }
     return result;
 }
 

@@ -140,7 +140,8 @@ void CZorvDialogBasedDlg::OnOkClicked() {
     CDialog::OnOK();
 }
 
-void CZorvDialogBasedDlg::OnSnapshotClicked() { SaveSnapshotAs(m_hFrameMutex, m_latestSurface); }
+// Its message boxes are owned by this dialog, as the opening failures' are.
+void CZorvDialogBasedDlg::OnSnapshotClicked() { SaveSnapshotAs(m_hFrameMutex, m_latestSurface, m_hWnd); }
 
 void ZORV_CALL VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
     auto* dlg = static_cast<CZorvDialogBasedDlg*>(info->context);

@@ -81,7 +81,10 @@ void CzorvDocumentViewDoc::OnAcquisitionStart() { ZorvStartVideoChannel(m_channe
 
 void CzorvDocumentViewDoc::OnAcquisitionStop() { ZorvStopVideoChannel(m_channel); }
 
-void CzorvDocumentViewDoc::OnAcquisitionTakeSnapshot() { SaveSnapshotAs(m_hFrameMutex, m_latestSurface); }
+// Its message boxes have no owner, as the document's other error boxes.
+void CzorvDocumentViewDoc::OnAcquisitionTakeSnapshot() {
+    SaveSnapshotAs(m_hFrameMutex, m_latestSurface, nullptr);
+}
 
 void ZORV_CALL CzorvDocumentViewDoc::VideoCallback(ZORV_VIDEO_CALLBACK_INFO* info) {
     CzorvDocumentViewDoc* pDoc = static_cast<CzorvDocumentViewDoc*>(info->context);

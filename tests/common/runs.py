@@ -200,8 +200,16 @@ class Result:
             self.program, self.code, self.stderr, self.stdout[:200])
 
 
-def program_env(settings=None):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("ZORV_SIM_")}
+def program_env(settings=None, env=None):
+    """The test's environment without its ZORV_SIM_* settings, then `settings` (keys with or
+    without the prefix) and `env` (plain variables, e.g. LANG; a value of None removes one)."""
+    base = {k: v for k, v in os.environ.items() if not k.startswith("ZORV_SIM_")}
+    for key, value in (env or {}).items():
+        if value is None:
+            base.pop(key, None)
+        else:
+            base[key] = value
+    env = base
     env.setdefault("WINEDEBUG", "-all")
     for key, value in (settings or {}).items():
         env[key if key.startswith("ZORV_SIM_") else "ZORV_SIM_" + key] = str(value)
@@ -226,7 +234,7 @@ class Running:
     True (a trace file of its own, removed at the end), a TraceFile of the caller's, or
     False."""
 
-    def __init__(self, program, settings, stdin, args, trace, bin=None, file_limit=None):
+    def __init__(self, program, settings, stdin, args, trace, bin=None, file_limit=None, env=None):
         self.program = program
         self.own_trace = trace is True
         self.trace_file = TraceFile() if trace is True else (trace or None)
@@ -236,7 +244,7 @@ class Running:
         self.stdin = stdin.encode("latin-1") if isinstance(stdin, str) else stdin
         self.proc = subprocess.Popen(WINE.split() + [program_path(program, bin)] + list(args),
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     env=program_env(settings), preexec_fn=_limit_file_size(file_limit))
+                                     env=program_env(settings, env), preexec_fn=_limit_file_size(file_limit))
         self._out, self._err = bytearray(), bytearray()
         self._readers = [threading.Thread(target=self._read, args=(self.proc.stdout, self._out), daemon=True),
                          threading.Thread(target=self._read, args=(self.proc.stderr, self._err), daemon=True)]
@@ -300,10 +308,11 @@ def exit_code_seen(status):
     return (status & 0xFF) or (1 if status else 0)
 
 
-def start(program, settings=None, stdin="\n", args=(), trace=True, bin=None):
-    """Starts PROGRAM.exe (of bin, default the build's) under Wine.  The standard input is
-    written when wait() is called, so a program that reads it early blocks until then."""
-    return Running(program, settings, stdin, args, trace, bin)
+def start(program, settings=None, stdin="\n", args=(), trace=True, bin=None, env=None):
+    """Starts PROGRAM.exe (of bin, default the build's) under Wine, with the variables of
+    `env` too (see program_env).  The standard input is written when wait() is called, so a
+    program that reads it early blocks until then."""
+    return Running(program, settings, stdin, args, trace, bin, env=env)
 
 
 def run(program, settings=None, stdin="\n", args=(), trace=True, timeout=120, file_limit=None):

@@ -146,6 +146,15 @@ class Driver:
     def settext(self, hwnd, text):
         self.call("settext", hwnd, text)
 
+    def sync(self, hwnd):
+        """Returns once the window's thread has taken its messages again (a sent WM_NULL):
+        a window that thread opened before then exists."""
+        self.call("sync", hwnd)
+
+    def icon(self, hwnd):
+        """The icon handle (text) a static control shows, "0x0" for none."""
+        return self.call("icon", hwnd)[0]
+
     def owner(self, hwnd):
         return self.call("owner", hwnd)[0]
 

@@ -48,11 +48,12 @@ class Viewer:
     PROGRAM = None
     CAPTION = None  # of the main window, as it opens
 
-    def __init__(self, driver, settings=None, trace=True, bin=None, args=()):
+    def __init__(self, driver, settings=None, trace=True, bin=None, args=(), env=None):
         self.driver = driver
         self.image = os.path.basename(runs.program_path(self.PROGRAM, bin))
         self.caption = self.CAPTION
-        self.running = runs.start(self.PROGRAM, settings or {}, stdin=b"", args=args, trace=trace, bin=bin)
+        self.running = runs.start(self.PROGRAM, settings or {}, stdin=b"", args=args, trace=trace, bin=bin,
+                                  env=env)
         self.result = None
 
     def __enter__(self):
@@ -150,21 +151,26 @@ class Viewer:
 
     def save_dialog(self, timeout=20.0):
         """The visible file dialog for saving: "Save As" (the classic dialog, the framework's
-        Save As) or "Save" (Wine's title of the newer dialog)."""
+        Save As) or "Save" (Wine's title of the newer dialog); under another language, the
+        dialog of this program with a file-name edit."""
         def found():
             for hwnd, cls, caption, visible, program in self.driver.toplevel():
-                if cls == "#32770" and caption in ("Save", "Save As") and visible and \
-                        program.lower() == self.image.lower():
+                if cls == "#32770" and visible and program.lower() == self.image.lower() and \
+                        (caption in ("Save", "Save As") or self.file_name_edit_of(hwnd)):
                     return hwnd
             return None
         return wait_until(found, "a Save As dialog", timeout)
 
-    def file_name_edit(self, box):
-        """The file-name edit of a file dialog (plain or the newer kind)."""
+    def file_name_edit_of(self, box):
+        """The file-name edit among the dialog's own controls, or None."""
         for hwnd, control_id, cls, _ in self.driver.children(box):
             if cls == "Edit" and control_id in (0x480, 0x47c):
                 return hwnd
-        return self.driver.descendant(box, "Edit")
+        return None
+
+    def file_name_edit(self, box):
+        """The file-name edit of a file dialog (plain or the newer kind)."""
+        return self.file_name_edit_of(box) or self.driver.descendant(box, "Edit")
 
     def fill_file_dialog(self, box, linux_path):
         """Types the Windows name of linux_path as the file name and presses the default

@@ -1,8 +1,8 @@
 """zorvDialogBased end to end in one run, worked as a user: the source dialog's rows and
-states, OK, Snapshot before the first frame, Start, live frames in the picture control (the
-pattern at the control's top-left corner, unscaled), Stop keeps the last frame, Snapshot
-while acquiring (a JPEG of the pattern), OK while acquiring closes the channel before the
-end.  Each test is one step of that run."""
+states, OK, Snapshot before the first frame (no file, no box), Start, live frames in the
+picture control (the pattern at the control's top-left corner, unscaled), Stop keeps the last
+frame, Snapshot while acquiring (a JPEG of the pattern), OK while acquiring closes the channel
+before the end.  Each test is one step of that run."""
 
 import os
 import time
@@ -90,6 +90,9 @@ def test_main_dialog_is_of_the_build_s_character_set(run, viewer_unicode):
 
 def test_snapshot_before_the_first_frame_writes_nothing(run):
     run.viewer.save_snapshot(run.main, run.early)
+    # Silently: no box once the viewer takes its messages again.
+    run.driver.sync(run.main)
+    assert not run.viewer.find_all("Error : Could not save snapshot"), "Snapshot before the first frame said so"
     run.driver.press(run.main, START)
     run.viewer.wait_for_frame(run.main, W, H)
     # Start was handled after the snapshot had finished (one user-interface thread).

@@ -13,6 +13,7 @@
 #include "test_text.h"
 
 using zorvtest::AnswerFileDialog;
+using zorvtest::AnswerFileDialogW;
 using zorvtest::ModalScript;
 
 namespace {
@@ -108,6 +109,75 @@ TEST(FileDialog, DrivenByTimer) {
             EXPECT_EQ(end, path.substr(path.size() - end.size())) << c.id << " path " << path;
             EXPECT_EQ(0u, path.find(Ansi(base))) << c.id << " path " << path;
         }
+    }
+}
+
+// ---- the newer dialog's object, as MFC hands it out ---------------------
+
+struct InterfaceCase {
+    const char* id;
+    BOOL open;
+    BOOL vista;
+};
+
+// The interface of the given kind, or null; each one that is not null is
+// checked to carry a reference of the caller's own.
+template <typename Interface>
+bool OffersInterface(CFileDialog& dlg, Interface* (CFileDialog::*get)(), const char* id) {
+    Interface* first = (dlg.*get)();
+    if (!first) return false;
+    Interface* second = (dlg.*get)();
+    EXPECT_EQ(first, second) << id;
+    const ULONG afterSecond = second->Release();
+    const ULONG afterFirst = first->Release();
+    // One reference per call, and the dialog keeps one of its own.
+    EXPECT_EQ(afterSecond - 1, afterFirst) << id;
+    EXPECT_GE(afterFirst, 1u) << id;
+    return true;
+}
+
+TEST(FileDialog, NewerDialogInterfaceOnlyForItsKindAndStyle) {
+    const InterfaceCase cases[] = {
+        {"save, newer", FALSE, TRUE},
+        {"save, classic", FALSE, FALSE},
+        {"open, newer", TRUE, TRUE},
+        {"open, classic", TRUE, FALSE},
+    };
+    for (const InterfaceCase& c : cases) {
+        CFileDialog dlg(c.open, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"),
+                        nullptr, 0, c.vista);
+        EXPECT_EQ(!c.open && c.vista, OffersInterface(dlg, &CFileDialog::GetIFileSaveDialog, c.id)) << c.id;
+        EXPECT_EQ(c.open && c.vista, OffersInterface(dlg, &CFileDialog::GetIFileOpenDialog, c.id)) << c.id;
+        EXPECT_EQ(c.vista, dlg.m_bVistaStyle) << c.id;
+    }
+}
+
+// The result item's name is the one typed, in UTF-16 in both character
+// sets, also with characters the ANSI code page lacks; GetPathName is that
+// name in the program's character set, converted as the system converts.
+// A second DoModal of the same object shows the newer dialog again.
+TEST(FileDialog, ResultItemHasTheChosenNameInUtf16) {
+    const std::wstring base(CStringW(TempPath(_T("zorv_fwdlg_"))));
+    const std::wstring names[] = {base + L"\x5199\x771f-\x0141\x00e4.jpg", base + L"second.jpg"};
+    CFileDialog dlg(FALSE, _T("jpg"), nullptr, OFN_OVERWRITEPROMPT, _T("JPEG File (*.jpg)|*.jpg||"));
+    for (const std::wstring& typed : names) {
+        ModalScript script;
+        script.Then("the file dialog", AnswerFileDialogW(typed));
+        script.Start();
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ("", script.Problems());
+        EXPECT_TRUE(dlg.UsedVistaStyle());
+        IFileSaveDialog* saveDlg = dlg.GetIFileSaveDialog();
+        ASSERT_NE(nullptr, saveDlg);
+        IShellItem* item = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(saveDlg->GetResult(&item));
+        PWSTR path = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path));
+        EXPECT_EQ(typed, std::wstring(path));
+        EXPECT_EQ(CString(CStringW(path)), dlg.GetPathName());
+        ::CoTaskMemFree(path);
+        item->Release();
+        saveDlg->Release();
     }
 }
 

@@ -187,8 +187,11 @@ ModalScript::Step AnswerMessageBox(MessageBoxSeen* seen, const std::string& capt
     };
 }
 
-ModalScript::Step AnswerFileDialog(const std::string& name) {
-    return [name] {
+// Types the name with setText into the visible file dialog and presses OK;
+// an empty name cancels it.
+template <typename Name, typename SetText>
+ModalScript::Step AnswerFileDialogWith(const Name& name, SetText setText) {
+    return [name, setText] {
         HWND dialog = VisibleDialog();
         if (!dialog) return false;
         if (name.empty()) {
@@ -199,10 +202,18 @@ ModalScript::Step AnswerFileDialog(const std::string& name) {
         HWND edit = nullptr;
         EnumChildWindows(dialog, MatchVisibleEdit, reinterpret_cast<LPARAM>(&edit));
         if (!edit) return false;
-        SetWindowTextA(edit, name.c_str());
+        setText(edit, name.c_str());
         Press(dialog, IDOK);
         return true;
     };
+}
+
+ModalScript::Step AnswerFileDialog(const std::string& name) {
+    return AnswerFileDialogWith(name, SetWindowTextA);
+}
+
+ModalScript::Step AnswerFileDialogW(const std::wstring& name) {
+    return AnswerFileDialogWith(name, SetWindowTextW);
 }
 
 void PumpMessages() {

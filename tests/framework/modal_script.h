@@ -10,7 +10,8 @@
 //                     thread (of the caption, when given), keeps what it
 //                     shows and answers it
 //   AnswerFileDialog  a step that types a name into the visible file dialog
-//                     of this thread and presses OK, or cancels it
+//                     of this thread and presses OK, or cancels it (the
+//                     ...W form takes the name in UTF-16)
 //   ComboRows         the rows (text, item data) of a combo box
 //   ChooseRow         a user's choice in a drop-down list (CB_SETCURSEL, then
 //                     CBN_SELCHANGE to the owner)
@@ -109,6 +110,9 @@ ModalScript::Step AnswerMessageBox(MessageBoxSeen* seen, const std::string& capt
 // Types `name` into the first edit field of the visible file dialog and
 // presses OK; an empty name presses Cancel.
 ModalScript::Step AnswerFileDialog(const std::string& name);
+// The same with a name in UTF-16, which the dialog takes whatever the
+// program's character set (names outside the ANSI code page too).
+ModalScript::Step AnswerFileDialogW(const std::wstring& name);
 
 void PumpMessages();
 

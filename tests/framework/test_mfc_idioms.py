@@ -38,6 +38,18 @@ CASES = [
     ("filedialog-with-afxdlgs", [],
      "#include <afxwin.h>\n#include <afxdlgs.h>\nvoid f() { CFileDialog d(FALSE); d.DoModal(); }\n",
      None),
+    # The newer dialog's interfaces come with afxdlgs.h, as MFC's brings <shobjidl.h>.
+    ("save-dialog-interface-with-afxdlgs", UNICODE,
+     "#include <afxdlgs.h>\n"
+     "void f(CFileDialog& d) {\n"
+     "  IFileSaveDialog* save = d.GetIFileSaveDialog(); IShellItem* item = NULL;\n"
+     "  if (save && SUCCEEDED(save->GetResult(&item))) item->Release();\n"
+     "  if (save) save->Release();\n"
+     "}\n",
+     None),
+    ("open-dialog-interface-is-not-the-save-one", [],
+     "#include <afxdlgs.h>\nIFileSaveDialog* f(CFileDialog& d) { return d.GetIFileOpenDialog(); }\n",
+     "IFileOpenDialog"),
     ("afxext-brings-afxdlgs", [],
      "#include <afxext.h>\nvoid f() { CFileDialog d(TRUE); }\n",
      None),
@@ -192,8 +204,8 @@ CASES = [
 
 
 # The Win32 headers under the framework, as under MFC: what they bring in is
-# the platform's, not the framework's.
-PLATFORM = "#include <windows.h>\n#include <commctrl.h>\n#include <tchar.h>\n"
+# the platform's, not the framework's (<shobjidl.h> comes with afxdlgs.h).
+PLATFORM = "#include <windows.h>\n#include <commctrl.h>\n#include <tchar.h>\n#include <shobjidl.h>\n"
 PUBLIC_HEADERS = ["afxwin.h", "afxext.h", "afxdlgs.h", "afxdisp.h", "afxadv.h"]
 
 

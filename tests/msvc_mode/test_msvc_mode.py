@@ -19,6 +19,9 @@ are:
   -Dgnu_printf=printf                  the format archetype of mingw's printf family,
                                        known to clang only in GNU mode: -Wformat then
                                        checks the programs' printf calls
+  -include sdk_interface_uuids.h        the GUIDs of the interfaces whose __uuidof the inline
+                                       helpers of <shobjidl.h> take: the SDK declares every
+                                       interface with its GUID, mingw-w64 gives none here
   -std=c++17 -fsyntax-only -Wall -Wextra -Wgnu -Werror
 
 -fgnuc-version lets the GNU extensions through, which Visual Studio rejects: -Wgnu makes the
@@ -39,8 +42,9 @@ What this cannot see: Microsoft's STL and Windows SDK are not here.  libstdc++ b
 standard headers in by other paths than Microsoft's STL does (a missing include can pass);
 the SDK's min and max macros (without NOMINMAX) and its and the CRT's deprecations (C4996,
 _CRT_SECURE_NO_WARNINGS) never show; nor do the MSVC compiler's own warnings (C4xxx) or its
-code generation.  mingw's headers also lack the SDK's interface GUIDs in this mode
-(<shobjidl.h>), so the framework's own sources are not compiled here.
+code generation.  mingw's headers also lack the SDK's interface GUIDs in this mode (the two
+that <shobjidl.h> itself needs are given to it, see above), so the framework's own sources,
+which name many more, are not compiled here.
 
 Run by ctest with ZORV_COMPILE_COMMANDS, ZORV_BUILD_DIR, ZORV_CXX (the cross g++), ZORV_RC
 (windres), ZORV_CLANG, ZORV_LLVM_RC and ZORV_SOURCE set.
@@ -75,6 +79,8 @@ GNU_KEYWORDS = re.compile(r"\b(__attribute__|__attribute|__typeof__|__typeof|__e
                           r"__signed__)\b")
 # Comments, then string and character literals (with their escapes).
 NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+# The C++ compiles only (the resource scripts see no interfaces).
+CXX_ONLY = ["-include", os.path.join(os.path.dirname(os.path.abspath(__file__)), "sdk_interface_uuids.h")]
 CHARSETS = {"multibyte": [], "unicode": ["-DUNICODE", "-D_UNICODE"]}
 PUBLIC_HEADERS = ["afxwin.h", "afxext.h", "afxdlgs.h", "afxdisp.h", "afxadv.h"]
 
@@ -146,7 +152,7 @@ def run(command):
 
 
 def compile_source(path, charset):
-    return run([CLANG] + MSVC_MODE + SYSTEM + SOURCES[path] + CHARSETS[charset] + WARNINGS +
+    return run([CLANG] + MSVC_MODE + SYSTEM + SOURCES[path] + CHARSETS[charset] + WARNINGS + CXX_ONLY +
                ["-xc++", os.path.join(SOURCE, path)])
 
 
@@ -168,7 +174,7 @@ def program_files():
 def compile_public_headers(charset):
     code = "".join("#include <%s>\n" % h for h in PUBLIC_HEADERS)
     return subprocess.run([CLANG] + MSVC_MODE + SYSTEM + ["-I", FRAMEWORK] + CHARSETS[charset] + WARNINGS +
-                          ["-xc++", "-"], input=code, capture_output=True, text=True)
+                          CXX_ONLY + ["-xc++", "-"], input=code, capture_output=True, text=True)
 
 
 @pytest.fixture(scope="module")

@@ -101,6 +101,14 @@ Reply Owner(const Args& args) {
     return Reply::Ok({HandleText(GetWindow(window, GW_OWNER))});
 }
 
+// icon HWND -> the icon a static control shows (STM_GETICON; 0x0 for none).
+Reply Icon(const Args& args) {
+    UIDRIVER_WINDOW_ARG(args, 0, window);
+    DWORD_PTR icon = 0;
+    if (!SendWithTimeout(window, STM_GETICON, 0, 0, &icon)) return Reply::Error("STM_GETICON timed out");
+    return Reply::Ok({HandleText(reinterpret_cast<HWND>(icon))});
+}
+
 }  // namespace
 
 std::vector<Command> ControlCommands() {
@@ -111,6 +119,7 @@ std::vector<Command> ControlCommands() {
         {"press", "HWND ID", 2, Press},
         {"msgbox", "CAPTION [TIMEOUT_MS] [IMAGE]", 1, MessageBoxCommand},
         {"owner", "HWND", 1, Owner},
+        {"icon", "HWND", 1, Icon},
     };
 }
 

@@ -181,6 +181,15 @@ Reply SetText(const Args& args) {
     return Reply::Ok();
 }
 
+// sync HWND -> once the window's thread has handled a sent WM_NULL.  That
+// thread handles it only where it next takes its messages, so whatever it
+// did before (a window it created, a message box it opened) exists by then.
+Reply Sync(const Args& args) {
+    UIDRIVER_WINDOW_ARG(args, 0, window);
+    if (!SendWithTimeout(window, WM_NULL, 0, 0, nullptr)) return Reply::Error("WM_NULL timed out");
+    return Reply::Ok();
+}
+
 }  // namespace
 
 std::vector<Command> WindowCommands() {
@@ -198,6 +207,7 @@ std::vector<Command> WindowCommands() {
         {"post", "HWND MSG WPARAM LPARAM", 4, Post},
         {"syscommand", "HWND CMD", 2, SysCommand},
         {"settext", "HWND TEXT", 2, SetText},
+        {"sync", "HWND", 1, Sync},
     };
 }
 
