@@ -263,4 +263,4 @@ def test_screenshot_viewer_waits_for_a_frame_of_the_footage(own_prefix, tmp_path
     with Image.open(out) as picture:
         rgb = np.asarray(picture.convert("RGB")).astype(int)
     red = (rgb[..., 0] > 200) & (rgb[..., 1] < 60) & (rgb[..., 2] < 60)
-    assert red.sum() > 100000, "the clip's red shows in %d pixels" % red.sum()
+    assert red.sum() > 100000, "the clip's red shows in %d pixels; %r" % (red.sum(), run)
