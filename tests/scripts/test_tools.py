@@ -244,15 +244,16 @@ def test_screenshot_viewer_leaves_the_readme_pictures(own_prefix):
 
 @pytest.mark.parametrize("kind", ["y4m", "h264"])
 def test_screenshot_viewer_waits_for_a_frame_of_the_footage(own_prefix, tmp_path, kind):
-    """A red Y4M clip is in the saved picture; H.264 footage, which the dialog viewer cannot
-    show, gives exit 1 and no file."""
+    """Five red frames and then no signal: the saved picture, taken well after their end,
+    shows the red (the viewer keeps the last picture).  H.264 footage, which the dialog
+    viewer cannot show, gives exit 1 and no file."""
     clip = str(tmp_path / ("red." + kind))
     codec = ["-pix_fmt", "yuv420p"] if kind == "y4m" else ["-c:v", "libx264", "-f", "h264"]
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:size=1280x720:rate=30",
-                    "-frames:v", "30"] + codec + [clip], check=True)
+                    "-frames:v", "5"] + codec + [clip], check=True)
     out = str(tmp_path / "shot.png")
     run = subprocess.run([os.path.join(ROOT, "tools", "screenshot-viewer"), "zorvDialogBased", out,
-                          runs.windows_path(clip)], capture_output=True, text=True, timeout=180,
+                          runs.windows_path(clip) + "?end=nosignal"], capture_output=True, text=True, timeout=180,
                          env=tool_env(DISPLAY=None, WINEPREFIX=own_prefix))
     if kind == "h264":
         assert run.returncode == 1, run

@@ -1,10 +1,14 @@
 """Files the board cannot play, given as ZORV_SIM_FOOTAGE or ZORV_SIM_SOUND: each is
 reported in one line on stderr in the form of every refused setting, naming the file and
 why, with the ffmpeg command that fixes it where one exists (the test runs that command and
-plays what it makes); the inputs keep the pattern and the audio channels the tone.  A
-cut-off last frame or sample is dropped with a note and the rest plays; a file that shrinks
-while a channel plays it ends the channel as end= says, with one line.  Every file is made
-by ffmpeg at test time, and broken by the test where it must be."""
+plays what it makes, so no printed kind of command fails); the inputs keep the pattern and
+the audio channels the tone.  A file offered in the wrong place (a WAV as footage, a Y4M as
+sound) or headerless data without raw= gets no command; a stream cut inside a NAL unit is
+known by the start codes that follow.  A cut-off last frame or sample is dropped with a note
+and the rest plays; a file that shrinks while a channel plays it ends the channel as end=
+says, with one line saying what the channel does, and the next start plays what the file
+still holds.  Every file is made by ffmpeg at test time, and broken by the test where it
+must be."""
 
 import os
 import re
