@@ -34,6 +34,7 @@ void FootageFeed::BeginRun() {
     const footage::FootagePlayer::Cut cut = player_.Shorten(FramesHeld());
     const uint64_t first = player_.BeginRun();
     runBegins_ = true;
+    heldFrameLost_ = false;
     const std::string& path = footage_->entry.path;
     if (cut != footage::FootagePlayer::Cut::kUnchanged) SayCut(first);
     if (player_.NothingLeft())
@@ -198,6 +199,8 @@ FeedResult FootageFeed::FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t*
             SayShrank(gone, slot);
         } else {
             slot.kind = SlotKind::kNoSignal;  // held, but the file lost that frame too
+            if (!heldFrameLost_) SayShrank(slot.frame, slot);
+            heldFrameLost_ = true;
         }
     }
     switch (slot.kind) {

@@ -83,6 +83,7 @@ private:
     std::vector<uint8_t> picture_, neutral_;
     int64_t shown_ = kNoPicture;  // the footage frame the planes hold
     bool runBegins_ = false;
+    bool heldFrameLost_ = false;  // said once a run: the held frame is gone from the file
     std::unique_ptr<h264::Encoder> black_;
     std::vector<uint8_t> blackPlanes_;
 };

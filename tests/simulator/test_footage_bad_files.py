@@ -333,22 +333,23 @@ def test_stream_cut_before_an_idr_plays_from_it(tmp_path):
         "not access units 3, 4, 5 of the stream"
 
 
-# id, option, fps, frames the file keeps, surfaces, restart after, the widths of the first run's
-# surfaces after frame `kept` (the held frame is the last one kept), the stderr lines (after
-# the path), the FOOTAGE: lines
+# id, options, fps, the trace text after which the file shrinks, frames it keeps, frames the
+# first run plays, surfaces, restart after, what the first run's later surfaces are (hold:
+# the last frame; the second run holds the last frame kept), the stderr lines (after the
+# path), the FOOTAGE: lines
 SHRINKS = [
-    pytest.param("", 25, 10, 18, 14, "nosignal",
+    pytest.param("", 25, "FOOTAGE: C1 start", 10, 10, 18, 14, "nosignal",
                  ["the file shrank while C1 played it (frame 10 is gone): C1 has no signal now; started again, it "
                   "loops over the frames the file still holds",
                   "the file shrank and holds frames 0..9 of the play now; C1 plays them from frame 0"],
                  ['start "%s" frame 0', 'end "%s" at frame 10: nosignal (the file shrank)', 'start "%s" frame 0'],
                  id="loop-starts-again"),
-    pytest.param("?end=hold", 25, 10, 18, 14, "hold",
+    pytest.param("?end=hold", 25, "FOOTAGE: C1 start", 10, 10, 18, 14, "hold",
                  ["the file shrank while C1 played it (frame 10 is gone): C1 holds frame 9 now",
                   "the file shrank and holds frames 0..9 of the play now; C1 holds frame 9"],
                  ['start "%s" frame 0', 'end "%s" at frame 10: hold (the file shrank)', 'start "%s" frame 9'],
                  id="hold"),
-    pytest.param("", 5, 0, 4, 2, "nosignal",
+    pytest.param("", 2, "FOOTAGE: C1 start", 0, 0, 4, 2, "nosignal",
                  ["the file shrank while C1 played it (frame 0 is gone): C1 has no signal now; the file holds no "
                   "frame of the play any more",
                   "the file shrank and no longer holds frame 0, where the play begins; C1 cannot start it again and "
@@ -356,14 +357,20 @@ SHRINKS = [
                  ['start "%s" frame 0', 'end "%s" at frame 0: nosignal (the file shrank)',
                   'start "%s": no frame left (the file shrank): nosignal'],
                  id="nothing-left"),
+    # Shrunk while the ended play held its last frame: the next run holds the last frame kept.
+    pytest.param("?frames=12,end=hold", 25, "FOOTAGE: C1 end", 5, 12, 40, 36, "hold",
+                 ["the file shrank and holds frames 0..4 of the play now; C1 holds frame 4"],
+                 ['start "%s" frame 0', 'end "%s" after frame 11: hold', 'start "%s" frame 4'],
+                 id="hold-after-the-end"),
 ]
 
 
-@pytest.mark.parametrize("options, fps, kept, count, restart, after, lines, traced", SHRINKS)
-def test_file_shrinking_while_playing(tmp_path, request, options, fps, kept, count, restart, after, lines, traced):
-    """A 60-frame clip cut to `kept` frames as soon as the channel starts: those frames play,
-    then the channel does what its line says; stopped and started again, it plays what the
-    file still holds, or says that it cannot."""
+@pytest.mark.parametrize("options, fps, when, kept, played, count, restart, after, lines, traced", SHRINKS)
+def test_file_shrinking_under_a_channel(tmp_path, request, options, fps, when, kept, played, count, restart, after,
+                                        lines, traced):
+    """A 60-frame clip cut to `kept` frames once the trace shows `when`: the frames play, then
+    the channel does what its line says; stopped and started again, it plays what the file
+    still holds, or says that it cannot."""
     cid = request.node.callspec.id
     path = footage.make_video(str(tmp_path / "long.y4m"), ["-f", "lavfi", "-i", "testsrc2=size=64x48:rate=%d" % fps,
                                                            "-frames:v", "60", "-pix_fmt", "yuv420p"])
@@ -377,7 +384,7 @@ def test_file_shrinking_while_playing(tmp_path, request, options, fps, kept, cou
     running = runs.start("sim_video_capture", {"FOOTAGE": name + options}, stdin="",
                          args=(runs.windows_path(out), str(count), "0", "0", str(restart)), trace=trace)
     deadline = time.time() + 30
-    while "FOOTAGE: C1 start" not in trace.read().text and time.time() < deadline:
+    while when not in trace.read().text and time.time() < deadline:
         time.sleep(0.01)
     os.truncate(path, header + kept * frame)
     result = running.wait(60)
@@ -385,7 +392,7 @@ def test_file_shrinking_while_playing(tmp_path, request, options, fps, kept, cou
     matches = [footage.SURFACE.match(l) for l in result.stdout.splitlines() if l.startswith("surface")]
     assert len(matches) == count, "%s: %r" % (cid, result)
     widths = [int(m.group(2)) for m in matches]
-    first_run = [64] * kept + [64 if after == "hold" else 0] * (restart - kept)
+    first_run = [64] * played + [64 if after == "hold" else 0] * (restart - played)
     assert widths[:restart] == first_run, "%s: widths %r" % (cid, widths)
     planes = np.fromfile(out, dtype=np.uint8)
     pictures = []
