@@ -43,13 +43,20 @@ void SayH264FootageNeedsAnH264Channel(const LoadedFootage& footage, int input, i
         requested == ZORV_FORMAT_ANY
             ? "it gets H.264 surfaces, which the viewers and zorvYuvAcquisition do not show"
             : "it is refused";
+    // An entry given for this very input is where it belongs already: only the channel is wrong.
+    const std::string way =
+        footage.entry.input == input
+            ? "on this input only a channel that asks for H.264 plays it, as zorvH264Acquisition "
+              "does on HD-SDI"
+            : Format(
+                  "put the entry on an H.264 input, e.g. 4:%s (HD-SDI, the input of "
+                  "zorvH264Acquisition)",
+                  path);
     SayNote(
         "ZORV_SIM_FOOTAGE",
-        Format(
-            "%s: input %d plays this H.264 footage, which only an H.264 channel carries (the board has no "
-            "decoder); this channel asks for %s, so %s; put the entry on an H.264 input, e.g. 4:%s (HD-SDI, "
-            "the input of zorvH264Acquisition)",
-            path, input, FormatName(requested), outcome.c_str(), path));
+        Format("%s: input %d plays this H.264 footage, which only an H.264 channel carries (the board has no "
+               "decoder); this channel asks for %s, so %s; %s",
+               path, input, FormatName(requested), outcome.c_str(), way.c_str()));
 }
 
 void SaySizeNotCarried(const LoadedFootage* footage, int input, const VideoSignal& signal, int32_t requested,
