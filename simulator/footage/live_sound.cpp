@@ -48,7 +48,10 @@ bool LiveSoundReader::OpenWav(const std::string& path, const Deadline& deadline,
         return Refuse(
             LiveAdvice("the producer sends no WAV (headerless samples need the raw= option)", kWavOptions),
             why);
-    if (status != StreamStatus::kData) return Refuse("the producer sent no whole WAV header in time", why);
+    if (status != StreamStatus::kData)
+        return Refuse(status == StreamStatus::kEnded ? "the producer ended within the WAV header"
+                                                     : "the producer sent no whole WAV header in time",
+                      why);
     buffer_.Take(12);
     bool haveFormat = false;
     for (size_t read = 12;;) {

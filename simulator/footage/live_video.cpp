@@ -22,6 +22,11 @@ bool StartCode(const uint8_t* p, size_t size) {
            (size >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 1);
 }
 
+// Whether the `size` bytes at p could begin the `length` bytes of `text`.
+bool Prefix(const uint8_t* p, size_t size, const char* text, size_t length) {
+    return std::memcmp(p, text, std::min(size, length)) == 0;
+}
+
 // The first start code at or after `from`: its first byte (a zero before
 // 00 00 01 and after `payload` counts as part of it); `none` when there is
 // none yet.
@@ -59,7 +64,8 @@ bool LiveVideoReader::Open(const std::string& path, const Deadline& deadline, Vi
         ok = OpenY4m(path, deadline, why);
     } else if (StartCode(head, got)) {
         ok = OpenAnnexB(deadline, why);
-    } else if (status == StreamStatus::kData || got >= 4) {
+    } else if (status == StreamStatus::kData ||
+               !(Prefix(head, got, "YUV4MPEG2", kSignature) || Prefix(head, got, "\0\0\0\1", 4))) {
         return Refuse(
             LiveAdvice("the producer sends neither YUV4MPEG2 nor an H.264 stream; make it with: ffmpeg",
                        std::string(kY4mOptions) + " or " + kH264Options),
