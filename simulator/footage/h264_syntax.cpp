@@ -61,6 +61,7 @@ bool SkipScalingList(BitReader& bits, int size) {
             if (!bits.Ue(&code)) return false;
             // se(v) from its code number
             const int32_t delta = (code & 1) ? int32_t((code + 1) / 2) : -int32_t(code / 2);
+            if (delta < -128 || delta > 127) return false;  // delta_scale's range: no valid SPS
             next = (last + delta + 256) % 256;
         }
         last = next == 0 ? last : next;
