@@ -2,10 +2,12 @@
 FIFO and over a loopback socket, ffmpeg the producer in both, through the simulator's
 lossless encoder.  C:\\test.h264, decoded by ffmpeg, is the producer's frames from its first,
 in order, picture for picture; a frame late for its slot is the previous picture again, as
-many times as the delete line's [late N] says.
+many times as the delete line's [late N] says.  The producer, with frames left to send, is
+not left blocked when the tool ends: it meets the closed pipe or socket and ends by itself.
 """
 
 import socket
+import subprocess
 
 import numpy as np
 import pytest
@@ -39,11 +41,15 @@ def test_live_recording_is_the_producers_frames(output, tmp_path, transport):
         name = "tcp://127.0.0.1:%d" % free_port()
         target = name + "?listen=1"
     producer = live.ffmpeg_producer(["-y", "-re", "-i", clip_path, "-f", "yuv4mpegpipe", target])
+    what = "live " + transport
     try:
         result = tooltest.run(PROGRAM, {"FOOTAGE": name, "ENCODER": "lossless"})
+        try:
+            producer.wait(20)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("%s: the producer is still blocked 20 s after the tool ended" % what)
     finally:
         live.stop_process(producer)
-    what = "live " + transport
     assert result.code == 0 and result.stderr == "", "%s: %r" % (what, result)
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
     assert blocks and all((b["width"], b["height"]) == (W, H) for b in blocks), what
