@@ -102,17 +102,24 @@ class FifoProducer(_Producer):
 
 
 class TcpProducer(_Producer):
-    def __init__(self, pieces, seconds=60):
+    """listen_after: seconds before it listens (the port is its own from the start, so a
+    client's connect is refused until then)."""
+
+    def __init__(self, pieces, seconds=60, listen_after=0):
         super().__init__(pieces, seconds)
         self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.server.bind(("127.0.0.1", 0))
-        self.server.listen(1)
         self.server.settimeout(0.2)
+        self.listen_after = listen_after
         self.url = "tcp://127.0.0.1:%d" % self.server.getsockname()[1]
         self.thread.start()
 
     def _run(self):
         try:
+            began = time.time()
+            while not self.stopping and time.time() - began < self.listen_after:
+                time.sleep(0.05)
+            self.server.listen(1)
             client = None
             while client is None and not self.stopping and time.time() < self.deadline:
                 try:

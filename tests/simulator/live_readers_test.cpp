@@ -129,12 +129,31 @@ void ExpectUnits(LiveVideoReader& reader, const std::vector<std::vector<uint8_t>
     EXPECT_EQ(next, last);
 }
 
+// Takes the SPS and PPS out of an IDR unit of the encoder (after its
+// delimiter, before its IDR slice) and gives them.
+std::vector<uint8_t> TakeSets(std::vector<uint8_t>* unit, size_t aud) {
+    std::vector<uint8_t>& u = *unit;
+    for (size_t i = aud; i + 4 < u.size(); ++i) {
+        if (u[i] == 0 && u[i + 1] == 0 && u[i + 2] == 0 && u[i + 3] == 1 && (u[i + 4] & 0x1F) == 5) {
+            std::vector<uint8_t> sets(u.begin() + std::ptrdiff_t(aud), u.begin() + std::ptrdiff_t(i));
+            u.erase(u.begin() + std::ptrdiff_t(aud), u.begin() + std::ptrdiff_t(i));
+            return sets;
+        }
+    }
+    return std::vector<uint8_t>();
+}
+
 TEST_P(LivePieces, H264FromTheFirstIdrWithItsSets) {
     for (bool aud : {true, false}) {
         SCOPED_TRACE(aud ? "with delimiters" : "without delimiters");
         const std::vector<std::vector<uint8_t>> units = EncodedUnits(aud);
-        // The producer joined at unit 1: units 1..3 have no IDR before them.
-        LiveVideoReader reader(Pieces(Join(units, 1), GetParam().size, GetParam().waitEvery, 1 << 30));
+        // The producer joined at unit 1 after sending the sets: units 1..3 have no IDR before them.
+        std::vector<uint8_t> first = units[0];
+        std::vector<uint8_t> bytes = TakeSets(&first, aud ? 6 : 0);
+        ASSERT_FALSE(bytes.empty());
+        const std::vector<uint8_t> rest = Join(units, 1);
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        LiveVideoReader reader(Pieces(bytes, GetParam().size, GetParam().waitEvery, 1 << 30));
         VideoFootage format;
         std::string why;
         ASSERT_TRUE(reader.Open("tcp://127.0.0.1:1", kNow, &format, &why)) << why;

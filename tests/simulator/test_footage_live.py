@@ -82,6 +82,7 @@ def repeats(shown):
 @pytest.mark.parametrize("transport, fmt, restart", [
     pytest.param("fifo", YUYV, 25, id="fifo-ffmpeg-yuyv-restart"),
     pytest.param("tcp", YV12, 0, id="tcp-yv12"),
+    pytest.param("tcp-listening-late", YUYV, 0, id="tcp-producer-listens-after-the-load-began"),
 ])
 def test_pictures_in_order(tmp_path, transport, fmt, restart):
     frames = 40
@@ -91,12 +92,12 @@ def test_pictures_in_order(tmp_path, transport, fmt, restart):
         producer = live.ffmpeg_producer(["-y", "-i", path, "-f", "yuv4mpegpipe", linux])
     else:
         header, pieces = live.y4m_frames(path)
-        producer = live.TcpProducer([header] + pieces)
+        producer = live.TcpProducer([header] + pieces, listen_after=2 if transport.endswith("late") else 0)
         name = producer.url
     try:
         result, surfaces = footage.capture(tmp_path, dict(SETTINGS, FOOTAGE=name), frames + 10, HDMI, fmt, restart)
     finally:
-        producer.stop() if transport == "tcp" else live.stop_process(producer)
+        producer.stop() if transport.startswith("tcp") else live.stop_process(producer)
     assert result.code == 0 and result.stderr == "", repr(result)
     shown = frames_shown(surfaces, clip, fmt)
     pictures = [f for f in shown if f is not None]
@@ -137,7 +138,8 @@ def test_h264_access_units(tmp_path, skip, once, restart):
     units, keys = units_of(path)
     sets = parameter_sets(units[0])
     linux, name = live.fifo(tmp_path)
-    producer = live.FifoProducer(linux, units[skip:])
+    # Joined mid-GOP: the sets come first, then pictures that are no IDR, which are skipped.
+    producer = live.FifoProducer(linux, ([sets] if skip else []) + units[skip:])
     try:
         result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + name}, frames + 5, HD_SDI, H264, restart)
     finally:
@@ -197,6 +199,29 @@ def test_sound(tmp_path, transport):
     assert result.code == 0 and result.stderr == "", repr(result)
     assert delete_note(result.trace, "late") == 0
     assert got.size >= samples and np.array_equal(got[:samples], expected[:samples])
+
+
+def test_sound_late_and_ending(tmp_path):
+    # Half a second of samples (sent at once), a pause of one and a half seconds, another
+    # half second: what is late is silence, counted; after the producer's end, silence with
+    # one line.
+    source = footage.make_sound(str(tmp_path / "sound.wav"), "s16le", 1, seconds="1")
+    raw = str(tmp_path / "sound.pcm")
+    footage.make_video(raw, ["-i", source, "-f", "s16le"])
+    samples = np.fromfile(raw, dtype="<i2")
+    half = samples.size // 2
+    producer = live.TcpProducer([samples[:half].tobytes(), 1.5, samples[half:].tobytes()])
+    try:
+        result, got = footage.sound_capture(tmp_path, {"SOUND": producer.url + "?raw=s16le:32000:1"}, 80000)
+    finally:
+        producer.stop()
+    late = delete_note(result.trace, "late")
+    assert 0.5 * 32000 < late < 1.5 * 32000, late
+    assert np.array_equal(got[:half], samples[:half]) and not got[half:half + late].any()
+    assert np.array_equal(got[half + late:samples.size + late], samples[half:])
+    assert not got[samples.size + late:].any()
+    assert result.stderr == "zorv: ZORV_SIM_SOUND: %s: the producer ended after %d samples; C1 " \
+        "goes silent\n" % (producer.url, samples.size), result.stderr
 
 
 # ---- producers that fail -----------------------------------------------------------------------
