@@ -15,6 +15,7 @@
 #include "byte_source.h"
 #include "footage_player.h"
 #include "footage_settings.h"
+#include "live_video.h"
 #include "video_footage.h"
 
 namespace zorv::h264 {
@@ -23,7 +24,7 @@ class Encoder;
 
 namespace zorv::sim {
 
-struct LiveVideo;
+using LiveVideo = footage::SharedReader<footage::LiveVideoReader>;
 
 // One ZORV_SIM_FOOTAGE entry with what the reading of its file found, or
 // for a live source its format and the connection (live_feed.h).

@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,12 +23,6 @@
 #include "live_video.h"
 
 namespace zorv::sim {
-
-struct LiveVideo {
-    explicit LiveVideo(std::unique_ptr<footage::LiveStream> stream) : reader(std::move(stream)) {}
-    std::mutex mutex;  // the reader, for the channel threads
-    footage::LiveVideoReader reader;
-};
 
 class LiveFeed : public VideoFeed {
 public:

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,11 +22,7 @@
 
 namespace zorv::sim {
 
-struct LiveSound {
-    explicit LiveSound(std::unique_ptr<footage::LiveStream> stream) : reader(std::move(stream)) {}
-    std::mutex mutex;  // the reader, for the channel threads
-    footage::LiveSoundReader reader;
-};
+using LiveSound = footage::SharedReader<footage::LiveSoundReader>;
 
 struct LoadedSound {
     footage::SoundEntry entry;

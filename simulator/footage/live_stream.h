@@ -10,6 +10,8 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -72,6 +74,15 @@ private:
     std::vector<uint8_t> bytes_;
     size_t first_ = 0;
     bool ended_ = false;
+};
+
+// A live reader shared by the channel threads of a setting (each reads
+// under the lock): the reader of one stream.
+template <class Reader>
+struct SharedReader {
+    explicit SharedReader(std::unique_ptr<LiveStream> stream) : reader(std::move(stream)) {}
+    std::mutex mutex;
+    Reader reader;
 };
 
 // A reader's refusal of a live source without the file fix that the

@@ -28,19 +28,12 @@ bool HasNal(const std::vector<uint8_t>& unit, bool idrOnly) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorv::footage;
-    std::unique_ptr<ScriptedStream> stream = livefuzz::Stream(data, size);
-    if (!stream) return 0;
-    LiveVideoReader reader(std::move(stream));
     VideoFootage format;
+    std::unique_ptr<LiveVideoReader> opened = livefuzz::OpenVideo(data, size, Container::kH264, &format);
+    if (!opened) return 0;
+    LiveVideoReader& reader = *opened;
     std::string why;
     const Deadline now(0);
-    if (!reader.Open("tcp://127.0.0.1:1", now, &format, &why)) {
-        FUZZ_CHECK(!why.empty(), "refused without a reason");
-        return 0;
-    }
-    if (format.container != Container::kH264) return 0;  // Y4M: the live_y4m target
-    FUZZ_CHECK(format.width >= 1 && format.height >= 1 && format.width <= 8192 && format.height <= 8192,
-               "size %dx%d", format.width, format.height);
     const size_t resyncAt = size > 2 ? data[2] % 16 : 0;
     const uint8_t* input = data + 2;
     const uint8_t* cursor = input;

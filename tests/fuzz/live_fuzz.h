@@ -8,7 +8,9 @@
 
 #include <memory>
 
+#include "fuzz_check.h"
 #include "live_stream.h"
+#include "live_video.h"
 
 namespace livefuzz {
 
@@ -26,6 +28,25 @@ inline std::unique_ptr<ScriptedStream> Stream(const uint8_t* data, size_t size) 
         if (late & (1u << (n % 8))) stream->AddWait();
     }
     return stream;
+}
+
+// The video reader of an input, opened, when it gives `container` (null
+// when it refuses, with a reason, or gives the other container); its
+// format checked.
+inline std::unique_ptr<LiveVideoReader> OpenVideo(const uint8_t* data, size_t size, Container container,
+                                                  VideoFootage* format) {
+    std::unique_ptr<ScriptedStream> stream = Stream(data, size);
+    if (!stream) return nullptr;
+    std::unique_ptr<LiveVideoReader> reader(new LiveVideoReader(std::move(stream)));
+    std::string why;
+    if (!reader->Open("tcp://127.0.0.1:1", Deadline(0), format, &why)) {
+        FUZZ_CHECK(!why.empty(), "refused without a reason");
+        return nullptr;
+    }
+    if (format->container != container) return nullptr;
+    FUZZ_CHECK(format->width >= 1 && format->height >= 1 && format->width <= 8192 && format->height <= 8192,
+               "size %dx%d", format->width, format->height);
+    return reader;
 }
 
 // Calls the readers make in a run: enough to meet the end of any input.

@@ -11,19 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorv::footage;
-    std::unique_ptr<ScriptedStream> stream = livefuzz::Stream(data, size);
-    if (!stream) return 0;
-    LiveVideoReader reader(std::move(stream));
     VideoFootage format;
+    std::unique_ptr<LiveVideoReader> opened = livefuzz::OpenVideo(data, size, Container::kY4m, &format);
+    if (!opened) return 0;
+    LiveVideoReader& reader = *opened;
     std::string why;
     const Deadline now(0);
-    if (!reader.Open("Z:\\live", now, &format, &why)) {
-        FUZZ_CHECK(!why.empty(), "refused without a reason");
-        return 0;
-    }
-    if (format.container != Container::kY4m) return 0;  // H.264: the live_annexb target
-    FUZZ_CHECK(format.width >= 1 && format.height >= 1 && format.width <= 8192 && format.height <= 8192,
-               "size %dx%d", format.width, format.height);
     FUZZ_CHECK(format.pictureBytes == PictureBytes(format.chroma, format.width, format.height),
                "picture bytes");
     uint64_t taken = 0;
