@@ -14,7 +14,7 @@ sim_sound_capture under Wine):
              what the channel does
 """
 
-import re
+import os
 import socket
 import time
 
@@ -110,6 +110,30 @@ def test_pictures_in_order(tmp_path, transport, fmt, restart):
         starts.append('C1 start "%s" frame %d' % (name, shown[restart - 1] + 1))
     assert result.trace.footage == starts + ['C1 end "%s" after %d frames: nosignal (the producer ended)' % (name,
                                                                                                            frames)]
+
+
+def test_pictures_from_a_windows_named_pipe(tmp_path):
+    # \\.\pipe\NAME, Windows' own form, made by a producer under Wine (pipe_producer) that
+    # starts after the load began to wait for it.
+    frames = 12
+    path, clip = make_clip(tmp_path, frames)
+    pipe = "zorv-live-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
+    name = "\\\\.\\pipe\\" + pipe
+    out = str(tmp_path / "capture.bin")
+    capture = runs.start("sim_video_capture", {"FOOTAGE": name + "?wait=15"}, "",
+                         args=(runs.windows_path(out), str(frames + 3), str(HDMI), str(YUYV), "0", "40", "0"))
+    time.sleep(4)
+    producer = runs.start("pipe_producer", {}, "", args=(pipe, runs.windows_path(path), "30"), trace=False)
+    try:
+        result = capture.wait(90)
+    finally:
+        ended = producer.wait(30)
+    assert result.code == 0 and result.stderr == "", repr(result)
+    surfaces = footage.surfaces_of(result, out)
+    shown = frames_shown(surfaces, clip, YUYV)
+    assert [f for f in shown if f is not None][-1] == frames - 1 and shown[-1] is None, shown
+    assert repeats(shown) == delete_note(result.trace, "late")
+    assert ended.code == 0 and ended.stdout == "listening\n", repr(ended)
 
 
 # ---- H.264 -----------------------------------------------------------------------------------
