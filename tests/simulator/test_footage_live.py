@@ -248,6 +248,17 @@ def test_sound_late_and_ending(tmp_path):
         "goes silent\n" % (producer.url, samples.size), result.stderr
 
 
+def test_live_sound_at_another_rate_is_refused(tmp_path):
+    producer = live.TcpProducer([b"\0" * 9600])
+    try:
+        result, got = footage.sound_capture(tmp_path, {"SOUND": producer.url + "?raw=s16le:48000:1"}, 100)
+    finally:
+        producer.stop()
+    assert result.code == 9 and got.size == 0, repr(result)
+    assert result.stderr.splitlines()[0] == ("zorv: ZORV_SIM_SOUND: %s is 48000 Hz, the channel 32000 Hz; the "
+                                             "producer's ffmpeg needs the output option -ar 32000" % producer.url)
+
+
 # ---- producers that fail -----------------------------------------------------------------------
 
 def free_port():
