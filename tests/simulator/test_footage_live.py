@@ -1,18 +1,19 @@
 """Live footage and sound from producers the tests run themselves (tests/common/live.py): a
-FIFO and a loopback socket, played by zorv.dll's channels (sim_video_capture and
-sim_sound_capture under Wine):
+FIFO, a loopback socket and a Windows named pipe, played by zorv.dll's channels
+(sim_video_capture and sim_sound_capture under Wine):
 
-  pictures   Y4M through a FIFO (ffmpeg the producer) and over TCP: every picture is the
-             producer's next frame or, late, the previous one again, as many times as the
+  pictures   Y4M through a FIFO (ffmpeg the producer), over TCP (also from a producer that
+             listens only after the load began) and through \\.\pipe\NAME: every picture is
+             the producer's next frame or, late, the previous one again, as many times as the
              delete line's [late N] says; Stop and Start carry on with the next frame; the
              producer's end gives no signal (end= default for live)
   H.264      access units through a FIFO, from the first IDR that arrives with its SPS and
              PPS; after Stop and Start from the next IDR, the sets in front when it lacks them
   sound      WAV written to a pipe by ffmpeg (data size 0xFFFFFFFF) and raw= samples over
-             TCP, sample for sample as ffmpeg mixes them
+             TCP, sample for sample as ffmpeg mixes them; late samples as counted silence, the
+             producer's end; a rate other than the channel's
   producers  absent, slow, stalled, ending, or sending garbage: the line each gives and
-             what the channel does
-"""
+             what the channel does"""
 
 import os
 import socket
