@@ -1,4 +1,4 @@
-"""Live footage and sound from producers the tests run themselves (tests/common/live.py): a
+r"""Live footage and sound from producers the tests run themselves (tests/common/live.py): a
 FIFO, a loopback socket and a Windows named pipe, played by zorv.dll's channels
 (sim_video_capture and sim_sound_capture under Wine):
 
