@@ -22,6 +22,11 @@
 
 namespace zorv::footage {
 
+// What a producer's ffmpeg needs to send each format.
+constexpr const char* kLiveY4mOptions = "-f yuv4mpegpipe -pix_fmt yuv420p";
+constexpr const char* kLiveH264Options = "-c:v libx264 -pix_fmt yuv420p -f h264";
+
+// Reads one stream; live_annexb.cpp holds its H.264 half.
 class LiveVideoReader {
 public:
     enum class Next { kFrame, kNotYet, kEnded, kRefused };

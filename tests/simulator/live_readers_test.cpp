@@ -199,7 +199,9 @@ TEST(LiveReaders, H264ResyncGoesOnAtTheNextIdrWithTheSetsInFront) {
     for (size_t want = 0; want < 2;) {
         const Next got = reader.NextAccessUnit(&unit, kNow, &why);
         ASSERT_TRUE(got == Next::kFrame || got == Next::kNotYet) << why;
-        if (got == Next::kFrame) EXPECT_EQ(unit, units[want++]);
+        if (got == Next::kFrame) {
+            EXPECT_EQ(unit, units[want++]);
+        }
     }
     reader.Resync();
     std::vector<uint8_t> withSets = units[4];
