@@ -11,12 +11,12 @@ namespace zorv::sim {
 
 AudioChannel::AudioChannel(uint32_t serial, const AudioChannelConfig& config)
     : Channel(Kind::kAudio, serial), config_(config) {
-    if (config_.sound) feed_.reset(new SoundFeed(config_.sound, serial));
+    if (config_.sound)
+        feed_.reset(new SoundFeed(config_.sound, serial,
+                                  uint32_t(uint64_t(PacingBytes()) * 500 / uint64_t(config_.sampleRate))));
 }
 
-std::string AudioChannel::DeleteNote() const {
-    return feed_ ? "loops " + std::to_string(feed_->Loops(bytePosition_ / 2)) : "";
-}
+std::string AudioChannel::DeleteNote() const { return feed_ ? feed_->Note(bytePosition_ / 2) : ""; }
 
 ZORV_STATUS AudioChannel::PrepareRun() {
     try {

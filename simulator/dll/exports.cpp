@@ -468,12 +468,15 @@ ZORV_API ZORV_STATUS ZORV_CALL ZorvCreateAudioChannel(ZORV_BOARD board, int32_t 
         const zorv::footage::RawSound& raw = config.sound->entry.raw;
         const std::string input =
             raw.rate > 0 ? Format("-f s16le -ar %d -ac %d", raw.rate, raw.channels) : std::string();
-        SayNote("ZORV_SIM_SOUND",
-                Format("%s is %d Hz, the channel %d Hz; convert it with: %s", path.c_str(),
-                       config.sound->sound.rate, int(sampleRate),
-                       zorv::footage::FixCommand(path, "-ar " + std::to_string(sampleRate),
-                                                 "-" + std::to_string(sampleRate) + ".wav", input)
-                           .c_str()));
+        // A live producer has no file to convert: its ffmpeg is to resample.
+        const std::string fix =
+            config.sound->live
+                ? "the producer's ffmpeg needs the output option -ar " + std::to_string(sampleRate)
+                : "convert it with: " + zorv::footage::FixCommand(path, "-ar " + std::to_string(sampleRate),
+                                                                  "-" + std::to_string(sampleRate) + ".wav",
+                                                                  input);
+        SayNote("ZORV_SIM_SOUND", Format("%s is %d Hz, the channel %d Hz; %s", path.c_str(),
+                                         config.sound->sound.rate, int(sampleRate), fix.c_str()));
         return call.Finish(ZORV_STATUS_INVALID_PARAMETER);
     }
     config.sampleRate = sampleRate;

@@ -15,6 +15,76 @@ using footage::Container;
 using footage::Slot;
 using footage::SlotKind;
 
+void ToChannelPlanes(const footage::VideoFootage& video, const uint8_t* picture,
+                     std::vector<uint8_t>* neutral, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v,
+                     int cPitch) {
+    const footage::SourcePicture view = footage::ViewPicture(video, picture, neutral);
+    if (u)
+        footage::ToPlanar420(view, y, yPitch, u, v, cPitch);
+    else
+        footage::ToYuyv(view, y);
+    ToStudioRange(video, y, yPitch, u, v, cPitch);
+}
+
+void ToStudioRange(const footage::VideoFootage& video, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v,
+                   int cPitch) {
+    if (!video.fullRange) return;
+    if (u)
+        footage::PlanarToStudioRange(y, yPitch, u, v, cPitch, video.width, video.height);
+    else
+        footage::YuyvToStudioRange(y, video.width, video.height);
+}
+
+void DrawFootageBands(const LoadedFootage& footage, uint32_t n, uint8_t* y, int yPitch, uint8_t* u,
+                      uint8_t* v, int cPitch) {
+    if (!footage.entry.band) return;
+    const int w = footage.video.width, h = footage.video.height, band = pattern::BandHeight(h);
+    if (band == 0) return;
+    const int rows[2][2] = {{0, band}, {h - band, h}};
+    for (const auto& r : rows) {
+        if (u)
+            pattern::FillPlanar420Rows(y, yPitch, u, v, cPitch, w, h, n, r[0], r[1]);
+        else
+            pattern::FillYuyvRows(y, w, h, n, r[0], r[1]);
+    }
+}
+
+void FillBlack(const footage::VideoFootage& video, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v,
+               int cPitch) {
+    if (u)
+        footage::FillBlackPlanar(y, yPitch, u, v, cPitch, video.width, video.height);
+    else
+        footage::FillBlackYuyv(y, video.width, video.height);
+}
+
+BlackAccessUnits::BlackAccessUnits() = default;
+BlackAccessUnits::~BlackAccessUnits() = default;
+
+void BlackAccessUnits::Next(const footage::VideoFootage& video, std::vector<uint8_t>* out) {
+    out->clear();
+    const int w = video.width, h = video.height;
+    if (!h264::IsEncodableSize(w, h)) return;  // no black picture of this size: nothing new to show
+    try {
+        if (!encoder_) {
+            h264::EncoderConfig config;
+            config.width = w;
+            config.height = h;
+            if (video.fpsNum > 0) {
+                config.fpsNum = video.fpsNum;
+                config.fpsDen = video.fpsDen;
+            }
+            encoder_.reset(new h264::Encoder(config));
+            planes_.assign(size_t(w) * h * 3 / 2, 128);
+            std::memset(planes_.data(), 16, size_t(w) * h);
+        }
+        const uint8_t* y = planes_.data();
+        const uint8_t* u = y + size_t(w) * h;
+        encoder_->Encode(y, w, u, u + size_t(w / 2) * (h / 2), w / 2, out);
+    } catch (const std::bad_alloc&) {
+        out->clear();
+    }
+}
+
 FootageFeed::FootageFeed(std::shared_ptr<const LoadedFootage> footage, uint32_t channelSerial)
     : footage_(std::move(footage)),
       video_(footage_->video),
@@ -126,19 +196,6 @@ bool FootageFeed::ReadPicture(uint64_t frame) {
     return file_ && file_->ReadExactly(video_.FrameOffset(frame), picture_.data(), picture_.size());
 }
 
-void FootageFeed::DrawBands(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) {
-    if (!footage_->entry.band) return;
-    const int w = video_.width, h = video_.height, band = pattern::BandHeight(h);
-    if (band == 0) return;
-    const int rows[2][2] = {{0, band}, {h - band, h}};
-    for (const auto& r : rows) {
-        if (u)
-            pattern::FillPlanar420Rows(y, yPitch, u, v, cPitch, w, h, n, r[0], r[1]);
-        else
-            pattern::FillYuyvRows(y, w, h, n, r[0], r[1]);
-    }
-}
-
 bool FootageFeed::ReadDirectly(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch,
                                bool* ok) {
     const int w = video_.width, h = video_.height;
@@ -163,24 +220,14 @@ bool FootageFeed::ReadAndConvert(uint64_t frame, uint8_t* y, int yPitch, uint8_t
     bool ok = false;
     if (!ReadDirectly(frame, y, yPitch, u, v, cPitch, &ok)) {
         if (!ReadPicture(frame)) return false;
-        const footage::SourcePicture picture = footage::ViewPicture(video_, picture_.data(), &neutral_);
-        if (u)
-            footage::ToPlanar420(picture, y, yPitch, u, v, cPitch);
-        else
-            footage::ToYuyv(picture, y);
-        ok = true;
+        ToChannelPlanes(video_, picture_.data(), &neutral_, y, yPitch, u, v, cPitch);
+        return true;
     }
-    if (ok && video_.fullRange) {
-        if (u)
-            footage::PlanarToStudioRange(y, yPitch, u, v, cPitch, video_.width, video_.height);
-        else
-            footage::YuyvToStudioRange(y, video_.width, video_.height);
-    }
+    if (ok) ToStudioRange(video_, y, yPitch, u, v, cPitch);
     return ok;
 }
 
 FeedResult FootageFeed::FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) {
-    const int w = video_.width, h = video_.height;
     Slot slot = NextSlot();
     if ((slot.kind == SlotKind::kFrame || slot.kind == SlotKind::kHold) && int64_t(slot.frame) != shown_) {
         if (ReadAndConvert(slot.frame, y, yPitch, u, v, cPitch)) {
@@ -210,43 +257,15 @@ FeedResult FootageFeed::FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t*
             return FeedResult::kNothing;
         case SlotKind::kBlack:
             if (shown_ != kBlackPicture) {
-                if (u)
-                    footage::FillBlackPlanar(y, yPitch, u, v, cPitch, w, h);
-                else
-                    footage::FillBlackYuyv(y, w, h);
+                FillBlack(video_, y, yPitch, u, v, cPitch);
                 shown_ = kBlackPicture;
             }
             break;
         default:
             break;
     }
-    DrawBands(n, y, yPitch, u, v, cPitch);
+    DrawFootageBands(*footage_, n, y, yPitch, u, v, cPitch);
     return FeedResult::kPicture;
-}
-
-void FootageFeed::BlackAccessUnit(std::vector<uint8_t>* out) {
-    out->clear();
-    const int w = video_.width, h = video_.height;
-    if (!h264::IsEncodableSize(w, h)) return;  // no black picture of this size: nothing new to show
-    try {
-        if (!black_) {
-            h264::EncoderConfig config;
-            config.width = w;
-            config.height = h;
-            if (video_.fpsNum > 0) {
-                config.fpsNum = video_.fpsNum;
-                config.fpsDen = video_.fpsDen;
-            }
-            black_.reset(new h264::Encoder(config));
-            blackPlanes_.assign(size_t(w) * h * 3 / 2, 128);
-            std::memset(blackPlanes_.data(), 16, size_t(w) * h);
-        }
-        const uint8_t* y = blackPlanes_.data();
-        const uint8_t* u = y + size_t(w) * h;
-        black_->Encode(y, w, u, u + size_t(w / 2) * (h / 2), w / 2, out);
-    } catch (const std::bad_alloc&) {
-        out->clear();
-    }
 }
 
 FeedResult FootageFeed::NextAccessUnit(std::vector<uint8_t>* out) {
@@ -282,7 +301,7 @@ FeedResult FootageFeed::NextAccessUnit(std::vector<uint8_t>* out) {
         case SlotKind::kNothing:
             return FeedResult::kNothing;
         case SlotKind::kBlack:
-            BlackAccessUnit(out);
+            black_.Next(video_, out);
             return FeedResult::kPicture;
         default:  // held: no new picture, an empty access unit
             return FeedResult::kPicture;

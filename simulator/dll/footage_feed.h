@@ -16,6 +16,7 @@
 #include "byte_source.h"
 #include "footage_player.h"
 #include "footage_settings.h"
+#include "live_video.h"
 #include "video_footage.h"
 
 namespace zorv::h264 {
@@ -24,33 +25,77 @@ class Encoder;
 
 namespace zorv::sim {
 
-// One ZORV_SIM_FOOTAGE entry with what the reading of its file found.
+using LiveVideo = footage::SharedReader<footage::LiveVideoReader>;
+
+// One ZORV_SIM_FOOTAGE entry with what the reading of its file found, or
+// for a live source its format and the connection (live_feed.h).
 struct LoadedFootage {
     footage::FootageEntry entry;
     footage::VideoFootage video;
+    std::shared_ptr<LiveVideo> live;  // null: a file
 };
 
 // A run's surface from the feed: a picture in the planes, an empty surface
 // (no signal), or none at all.
 enum class FeedResult { kPicture, kNoSignal, kNothing };
 
-class FootageFeed {
+// What a video channel asks of its footage, a file's or a live producer's.
+class VideoFeed {
+public:
+    virtual ~VideoFeed() = default;
+    // At each start, on the caller's thread.
+    virtual void BeginRun() = 0;
+    // The planes were allocated afresh: they hold no picture.
+    virtual void Forget() = 0;
+    // Channel frame `n` into YUYV (u null) or planar 4:2:0 planes.
+    virtual FeedResult FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v,
+                                   int cPitch) = 0;
+    // H.264 footage: the next access unit into *out (empty while held).
+    virtual FeedResult NextAccessUnit(std::vector<uint8_t>* out) = 0;
+    // The delete line's note: "loops N" for a file, "late N" for a live source.
+    virtual std::string Note() const = 0;
+};
+
+// A picture of the footage's layout into the channel's planes (YUYV when u
+// is null), in studio range.
+void ToChannelPlanes(const footage::VideoFootage& video, const uint8_t* picture,
+                     std::vector<uint8_t>* neutral, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v,
+                     int cPitch);
+void ToStudioRange(const footage::VideoFootage& video, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v,
+                   int cPitch);
+// band=on: the pattern's bands of frame n over the picture.
+void DrawFootageBands(const LoadedFootage& footage, uint32_t n, uint8_t* y, int yPitch, uint8_t* u,
+                      uint8_t* v, int cPitch);
+// The black picture of end=black in the planes.
+void FillBlack(const footage::VideoFootage& video, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v,
+               int cPitch);
+
+// end=black on a passed-through H.264 channel: the simulator encoder's
+// black pictures, from an IDR with its own SPS and PPS (nothing when the
+// size is not encodable).
+class BlackAccessUnits {
+public:
+    BlackAccessUnits();
+    ~BlackAccessUnits();
+    void Next(const footage::VideoFootage& video, std::vector<uint8_t>* out);
+
+private:
+    std::unique_ptr<h264::Encoder> encoder_;
+    std::vector<uint8_t> planes_;
+};
+
+class FootageFeed : public VideoFeed {
 public:
     FootageFeed(std::shared_ptr<const LoadedFootage> footage, uint32_t channelSerial);
-    ~FootageFeed();
+    ~FootageFeed() override;
 
-    // At each start, on the caller's thread: the play is cut to the frames
-    // the file still holds (it may have shrunk since the last run).
-    void BeginRun();
-    // The planes were allocated afresh: they hold no picture.
-    void Forget() { shown_ = kNoPicture; }
-
-    // Channel frame `n` into YUYV (u null) or planar 4:2:0 planes.
-    FeedResult FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch);
-    // H.264 footage: the next access unit into *out (empty while held).
-    FeedResult NextAccessUnit(std::vector<uint8_t>* out);
-
-    uint32_t Loops() const { return player_.Loops(); }
+    // The play is cut to the frames the file still holds (it may have shrunk
+    // since the last run).
+    void BeginRun() override;
+    void Forget() override { shown_ = kNoPicture; }
+    FeedResult FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) override;
+    FeedResult NextAccessUnit(std::vector<uint8_t>* out) override;
+    std::string Note() const override { return "loops " + std::to_string(player_.Loops()); }
 
 private:
     static constexpr int64_t kNoPicture = -1, kBlackPicture = -2;
@@ -71,9 +116,7 @@ private:
     // layouts differ.
     bool ReadDirectly(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch, bool* ok);
     bool ReadAndConvert(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch);
-    void DrawBands(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch);
     void Trace(const std::string& what);
-    void BlackAccessUnit(std::vector<uint8_t>* out);
 
     std::shared_ptr<const LoadedFootage> footage_;
     const footage::VideoFootage& video_;
@@ -84,8 +127,7 @@ private:
     int64_t shown_ = kNoPicture;  // the footage frame the planes hold
     bool runBegins_ = false;
     bool heldFrameLost_ = false;  // said once a run: the held frame is gone from the file
-    std::unique_ptr<h264::Encoder> black_;
-    std::vector<uint8_t> blackPlanes_;
+    BlackAccessUnits black_;
 };
 
 }  // namespace zorv::sim

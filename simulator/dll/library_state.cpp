@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include "live_feed.h"
 #include "win32_file.h"
+#include "win32_live.h"
 
 namespace zorv::sim {
 namespace {
@@ -57,6 +59,28 @@ void Complain(const char* name, const std::string& text, const std::string& erro
     std::fprintf(stderr, "zorv: %s=\"%s\" ignored: %s; using the default\n", name, text.c_str(),
                  error.c_str());
     std::fflush(stderr);
+}
+
+// Options that only a file can honour; "" when the entry has none.
+std::string FileOnlyOption(const footage::FootageEntry& entry) {
+    if (entry.raw.pixels != footage::RawPixels::kNone)
+        return "raw= is for files (a live producer sends YUV4MPEG2 with ffmpeg's -f yuv4mpegpipe)";
+    if (entry.start != 0 || entry.frames != 0) return "start= and frames= are for files";
+    if (entry.endGiven && entry.end == footage::EndMode::kLoop)
+        return "a live source cannot loop (end=hold|black|nosignal|stop)";
+    return std::string();
+}
+
+// A live entry's connection and format, read within its wait: false with the reason.
+bool LoadLiveFootage(std::unique_ptr<footage::LiveStream> stream, const footage::Deadline& deadline,
+                     LoadedFootage* item, std::string* error) {
+    *error = FileOnlyOption(item->entry);
+    if (!error->empty()) return false;
+    auto live = std::make_shared<LiveVideo>(std::move(stream));
+    if (!live->reader.Open(item->entry.path, deadline, &item->video, error)) return false;
+    if (!item->entry.endGiven) item->entry.end = footage::EndMode::kNoSignal;
+    item->live = live;
+    return true;
 }
 
 }  // namespace
@@ -133,8 +157,18 @@ void LibraryState::LoadFootage(const std::string& text) {
     for (const footage::FootageEntry& entry : entries) {
         auto item = std::make_shared<LoadedFootage>();
         item->entry = entry;
-        std::unique_ptr<footage::Win32File> file = footage::Win32File::Open(entry.path, &error);
-        if (!file || !footage::ReadFootage(*file, entry, &item->video, &error)) {
+        error = footage::IsLiveName(entry.path) ? FileOnlyOption(entry) : std::string();
+        bool live = false;
+        const footage::Deadline deadline(entry.waitMs);
+        std::unique_ptr<footage::LiveStream> stream =
+            error.empty() ? footage::OpenLive(entry.path, deadline, &live, &error) : nullptr;
+        if (!error.empty() || (live && !LoadLiveFootage(std::move(stream), deadline, item.get(), &error))) {
+            Complain(name, text, entry.path + ": " + error);
+            return;
+        }
+        std::unique_ptr<footage::Win32File> file;
+        if (!live && (!(file = footage::Win32File::Open(entry.path, &error)) ||
+                      !footage::ReadFootage(*file, entry, &item->video, &error))) {
             Complain(name, text, entry.path + ": " + error);
             return;
         }
@@ -155,8 +189,25 @@ void LibraryState::LoadSound(const std::string& text) {
         return;
     }
     if (item->entry.path.empty()) return;
-    std::unique_ptr<footage::Win32File> file = footage::Win32File::Open(item->entry.path, &error);
-    if (!file || !footage::ReadSound(*file, item->entry, &item->sound, &error)) {
+    bool live = false;
+    const footage::Deadline deadline(item->entry.waitMs);
+    std::unique_ptr<footage::LiveStream> stream;
+    if (footage::IsLiveName(item->entry.path) && item->entry.start != 0)
+        error = "start= is for files";
+    else
+        stream = footage::OpenLive(item->entry.path, deadline, &live, &error);
+    if (live && stream && item->entry.start != 0) error = "start= is for files";
+    if (live && stream && error.empty()) {
+        item->live = std::make_shared<LiveSound>(std::move(stream));
+        if (!item->live->reader.Open(item->entry, deadline, &item->sound, &error)) item->live.reset();
+    }
+    if (!error.empty()) {
+        Complain(name, text, item->entry.path + ": " + error);
+        return;
+    }
+    std::unique_ptr<footage::Win32File> file;
+    if (!live && (!(file = footage::Win32File::Open(item->entry.path, &error)) ||
+                  !footage::ReadSound(*file, item->entry, &item->sound, &error))) {
         Complain(name, text, item->entry.path + ": " + error);
         return;
     }

@@ -8,12 +8,17 @@
 
 namespace zorv::sim {
 
-SoundFeed::SoundFeed(std::shared_ptr<const LoadedSound> sound, uint32_t channelSerial)
+SoundFeed::SoundFeed(std::shared_ptr<const LoadedSound> sound, uint32_t channelSerial, uint32_t frameMs)
     : sound_(std::move(sound)),
       channel_("C" + std::to_string(channelSerial)),
-      span_(sound_->sound.frames - sound_->entry.start) {
+      span_(std::max<uint64_t>(1, sound_->sound.frames - sound_->entry.start)),
+      waitMs_(std::min<uint32_t>(100, frameMs / 2)) {
     std::string why;
-    file_ = footage::Win32File::Open(sound_->entry.path, &why);  // null: every read fails
+    if (!sound_->live) file_ = footage::Win32File::Open(sound_->entry.path, &why);  // null: every read fails
+}
+
+std::string SoundFeed::Note(uint64_t sample) const {
+    return sound_->live ? "late " + std::to_string(late_) : "loops " + std::to_string(sample / span_);
 }
 
 void SoundFeed::Trace(const std::string& what) {
@@ -22,10 +27,43 @@ void SoundFeed::Trace(const std::string& what) {
 
 void SoundFeed::BeginRun(uint64_t sample) {
     Trace(Format("start \"%s\" sample %llu", sound_->entry.path.c_str(),
-                 (unsigned long long)(sound_->entry.start + sample % span_)));
+                 (unsigned long long)(sound_->live ? received_ : sound_->entry.start + sample % span_)));
+}
+
+void SoundFeed::LiveSamples(uint64_t first, size_t count, int16_t* out) {
+    // A frame of an odd size shares a sample with the one before: that sample is the last one taken.
+    const uint64_t end = first + count;
+    if (first < liveNext_ && count > 0) {
+        *out++ = last_;
+        --count;
+    }
+    liveNext_ = end;
+    if (count == 0) return;
+    size_t got = 0;
+    bool ended = lost_;
+    if (!lost_) {
+        std::lock_guard<std::mutex> lock(sound_->live->mutex);
+        got = sound_->live->reader.Samples(out, count, footage::Deadline(waitMs_), &ended);
+    }
+    std::fill(out + got, out + count, int16_t(0));
+    received_ += got;
+    if (ended && !lost_) {
+        lost_ = true;
+        SayNote("ZORV_SIM_SOUND",
+                Format("%s: the producer ended after %llu samples; %s goes silent",
+                       sound_->entry.path.c_str(), (unsigned long long)received_, channel_.c_str()));
+        Trace(Format("end \"%s\" after %llu samples: silence (the producer ended)",
+                     sound_->entry.path.c_str(), (unsigned long long)received_));
+    }
+    if (!lost_) late_ += count - got;
+    last_ = out[count - 1];
 }
 
 void SoundFeed::Samples(uint64_t first, size_t count, int16_t* out) {
+    if (sound_->live) {
+        LiveSamples(first, count, out);
+        return;
+    }
     const footage::SoundFootage& s = sound_->sound;
     const size_t block = size_t(s.blockAlign);
     while (count > 0) {

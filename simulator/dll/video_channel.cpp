@@ -4,6 +4,7 @@
 #include <new>
 
 #include "h264_encoder.h"
+#include "live_feed.h"
 #include "test_pattern.h"
 
 namespace zorv::sim {
@@ -33,12 +34,13 @@ bool H264Size(int width, int height) {
 
 VideoChannel::VideoChannel(uint32_t serial, const VideoChannelConfig& config)
     : Channel(Kind::kVideo, serial), config_(config), compression_(DefaultCompressionParameters()) {
-    if (config_.footage) feed_.reset(new FootageFeed(config_.footage, serial));
+    if (config_.footage && config_.footage->live)
+        feed_.reset(new LiveFeed(config_.footage, serial, config_.signal.fpsNum, config_.signal.fpsDen));
+    else if (config_.footage)
+        feed_.reset(new FootageFeed(config_.footage, serial));
 }
 
-std::string VideoChannel::DeleteNote() const {
-    return feed_ ? "loops " + std::to_string(feed_->Loops()) : "";
-}
+std::string VideoChannel::DeleteNote() const { return feed_ ? feed_->Note() : ""; }
 
 bool VideoChannel::PassesH264Through() const {
     return feed_ && config_.footage->video.container == footage::Container::kH264;

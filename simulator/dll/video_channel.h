@@ -13,7 +13,8 @@
 //     still points at a valid byte, so a careless reader does not crash).
 // With footage (footage_feed.h) the planes hold its frames instead, and
 // H.264 footage passes through as the access units; when the footage has
-// ended with end=nosignal the surfaces are those of a 0x0 signal.
+// ended with end=nosignal the surfaces are those of a 0x0 signal.  A live
+// source (live_feed.h) gives one frame per slot as its producer sends them.
 // Timestamps: the first timestamp plus n frame durations, in 100 ns units,
 // wrapping modulo 2^64.
 #pragma once
@@ -85,7 +86,7 @@ private:
     std::vector<uint8_t> accessUnit_;
     std::unique_ptr<h264::Encoder> encoder_;
     bool planesHoldAFrame_ = false;
-    std::unique_ptr<FootageFeed> feed_;  // null: the test pattern
+    std::unique_ptr<VideoFeed> feed_;  // null: the test pattern
 };
 
 }  // namespace zorv::sim

@@ -18,7 +18,7 @@ constexpr size_t kChunk = 1 << 20;
 constexpr size_t kHeadBytes = 64;               // enough for first_mb_in_slice and the ids
 constexpr size_t kMaxParameterSet = 64 * 1024;  // larger "parameter sets" are no H.264
 
-enum NalType { kSlice = 1, kPartitionA = 2, kIdr = 5, kSei = 6, kSps = 7, kPps = 8, kAud = 9 };
+constexpr int kIdr = kNalIdr, kSps = kNalSps, kPps = kNalPps, kAud = kNalAud;
 
 class Indexer {
 public:
@@ -68,14 +68,9 @@ bool Indexer::Sps(const std::vector<uint8_t>& nal, uint64_t at) {
     SpsInfo sps;
     if (!ParseSps(nal.data(), nal.size(), &sps))
         return Fail("the SPS at byte " + std::to_string(at) + " cannot be read" + Reencode());
-    if (sps.chromaFormat != 1 || sps.bitDepthLuma != 8 || sps.bitDepthChroma != 8)
-        return Fail("the stream is " + std::to_string(sps.bitDepthLuma) + "-bit with chroma format " +
-                    std::to_string(sps.chromaFormat) + "; the board's encoder gives 8-bit 4:2:0" +
-                    Reencode());
-    if (sps.width < 1 || sps.height < 1 || sps.width > sim::kMaxPictureSide ||
-        sps.height > sim::kMaxPictureSide)
-        return Fail("the picture is " + std::to_string(sps.width) + "x" + std::to_string(sps.height) +
-                    "; sides must be 1.." + std::to_string(sim::kMaxPictureSide));
+    bool format = false;
+    const std::string refusal = SpsRefusal(sps, &format);
+    if (!refusal.empty()) return Fail(refusal + (format ? Reencode() : std::string()));
     if (haveSps_ && (sps.width != footage_->width || sps.height != footage_->height))
         return Fail("the picture size changes from " + std::to_string(footage_->width) + "x" +
                     std::to_string(footage_->height) + " to " + std::to_string(sps.width) + "x" +
@@ -89,18 +84,8 @@ bool Indexer::Sps(const std::vector<uint8_t>& nal, uint64_t at) {
     if (!haveSps_) {
         footage_->width = int(sps.width);
         footage_->height = int(sps.height);
-        // A frame lasts two ticks; a rate above the board's limit leaves the input's rate.
-        const uint64_t num = sps.timeScale, den = 2ull * sps.unitsInTick;
-        if (sps.timing && num <= den * sim::kMaxFps && num <= 0x7FFFFFFF && den <= 0x7FFFFFFF) {
-            uint64_t a = num, b = den;
-            while (b != 0) {
-                const uint64_t t = a % b;
-                a = b;
-                b = t;
-            }
-            footage_->fpsNum = int(num / a);
-            footage_->fpsDen = int(den / a);
-        }
+        // A rate above the board's limit leaves the input's rate.
+        SpsFrameRate(sps, &footage_->fpsNum, &footage_->fpsDen);
     }
     haveSps_ = true;
     return true;
@@ -185,16 +170,8 @@ bool Indexer::Nal(uint64_t start, uint64_t payload, uint64_t end) {
     if (nal[0] & 0x80)
         return Fail("not an H.264 stream: the NAL unit at byte " + std::to_string(start) +
                     " has its forbidden bit set" + Reencode());
-    const bool slice = type == kSlice || type == kPartitionA || type == kIdr;
-    bool begins = !open_;
-    if (type == kAud) {
-        begins = true;
-    } else if (type == kSei || type == kSps || type == kPps || (type >= 14 && type <= 18)) {
-        begins = begins || unitHasSlice_;
-    } else if (slice && unitHasSlice_) {
-        uint32_t firstMb = 1;
-        begins = ParseFirstMb(nal.data(), nal.size(), &firstMb) && firstMb == 0;
-    }
+    const bool slice = IsSliceNal(type);
+    const bool begins = BeginsAccessUnit(nal.data(), nal.size(), open_, unitHasSlice_);
     if (begins) {
         CloseUnit(start);
         unit_ = AccessUnit();

@@ -54,6 +54,23 @@ bool Index(const std::string& text, uint64_t lo, uint64_t* value) {
     return true;
 }
 
+// "2.5": seconds (0..600, up to three decimals) into milliseconds.
+bool ParseWait(const std::string& text, uint32_t* ms) {
+    const size_t dot = text.find('.');
+    const std::string whole = text.substr(0, dot);
+    const std::string part = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    if (whole.empty() || whole.size() > 3 || (dot != std::string::npos && (part.empty() || part.size() > 3)))
+        return false;
+    uint32_t value = 0;
+    for (char c : whole + part + std::string(3 - part.size(), '0')) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + uint32_t(c - '0');
+    }
+    if (value > 600000) return false;
+    *ms = value;
+    return true;
+}
+
 // "yuv420p:640x480@30"
 bool ParseRawVideo(const std::string& text, RawVideo* raw) {
     const size_t colon = text.find(':');
@@ -119,7 +136,9 @@ bool ParseFootageEntry(const std::string& text, FootageEntry* entry, std::string
         else if (key == "frames")
             ok = Index(value, 1, &entry->frames);
         else if (key == "end")
-            ok = ParseEnd(value, &entry->end);
+            ok = entry->endGiven = ParseEnd(value, &entry->end);
+        else if (key == "wait")
+            ok = ParseWait(value, &entry->waitMs);
         else if (key == "band") {
             ok = value == "on" || value == "off";
             entry->band = value == "on";
@@ -127,7 +146,7 @@ bool ParseFootageEntry(const std::string& text, FootageEntry* entry, std::string
         if (!ok) {
             *error = "option " + key + "=" + value +
                      " is not one of raw=yuyv422|yuv420p|yv12:WIDTHxHEIGHT[@FPS], start=N, frames=N "
-                     "(N from 1), end=loop|hold|black|nosignal|stop, band=on|off";
+                     "(N from 1), end=loop|hold|black|nosignal|stop, band=on|off, wait=SECONDS";
             return false;
         }
     }
@@ -186,10 +205,13 @@ bool ParseSound(const std::string& text, SoundEntry* entry, std::string* error) 
             parsed.raw.channels = int(channels);
         } else if (option.first == "start") {
             ok = Index(option.second, 0, &parsed.start);
+        } else if (option.first == "wait") {
+            ok = ParseWait(option.second, &parsed.waitMs);
         }
         if (!ok) {
             *error = "option " + option.first + "=" + option.second +
-                     " is not one of raw=s16le:RATE:CHANNELS (rate 1..384000, 1 or 2 channels), start=N";
+                     " is not one of raw=s16le:RATE:CHANNELS (rate 1..384000, 1 or 2 channels), start=N, "
+                     "wait=SECONDS";
             return false;
         }
     }

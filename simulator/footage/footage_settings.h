@@ -9,10 +9,16 @@
 //                       frames=N  how many frames from there (default: to the end)
 //                       end=loop|hold|black|nosignal|stop  after the last one (default loop)
 //                       band=on|off  the frame-number bands over the footage (default off)
+//                       wait=SECONDS  a live source: how long loading waits for its
+//                         producer (default 5, up to 600, three decimals at most)
 //   ZORV_SIM_SOUND    PATH[?OPTION=VALUE,...]; options:
 //                       raw=s16le:RATE:CHANNELS  headerless 16-bit samples
 //                       start=N   the first sample frame played (default 0)
-// PATH is the name the program uses (Z:\clips\a.y4m); it cannot hold "?" or
+//                       wait=SECONDS  as for footage
+// PATH may name a live source (win32_live.h): a named pipe or
+// tcp://HOST:PORT; a live source cannot loop (end= defaults to nosignal),
+// and start= and frames= are for files.  PATH is the name the program uses (Z:\clips\a.y4m); it cannot hold
+// "?" or
 // "|", which Windows file names never contain.  Pure code, like settings.h:
 // false with a message in *error, the output left empty.
 #pragma once
@@ -34,6 +40,9 @@ struct RawVideo {
     int fpsNum = 0, fpsDen = 0;  // 0/0: the input's rate
 };
 
+// How long loading a setting waits for a live source's producer by default.
+constexpr uint32_t kDefaultLiveWaitMs = 5000;
+
 struct FootageEntry {
     int input = -1;  // -1: every input
     std::string path;
@@ -41,7 +50,9 @@ struct FootageEntry {
     uint64_t start = 0;
     uint64_t frames = 0;  // 0: to the end of the file
     EndMode end = EndMode::kLoop;
+    bool endGiven = false;  // end= was set (a live source's default is nosignal)
     bool band = false;
+    uint32_t waitMs = kDefaultLiveWaitMs;
 };
 
 struct RawSound {
@@ -53,6 +64,7 @@ struct SoundEntry {
     std::string path;  // "" when the setting is unset
     RawSound raw;
     uint64_t start = 0;
+    uint32_t waitMs = kDefaultLiveWaitMs;
 };
 
 // The largest start= and frames= (frame and sample indices are 32-bit).

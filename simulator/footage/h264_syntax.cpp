@@ -1,5 +1,7 @@
 #include "h264_syntax.h"
 
+#include "settings.h"
+
 namespace zorv::footage {
 namespace {
 
@@ -59,6 +61,7 @@ bool SkipScalingList(BitReader& bits, int size) {
             if (!bits.Ue(&code)) return false;
             // se(v) from its code number
             const int32_t delta = (code & 1) ? int32_t((code + 1) / 2) : -int32_t(code / 2);
+            if (delta < -128 || delta > 127) return false;  // delta_scale's range: no valid SPS
             next = (last + delta + 256) % 256;
         }
         last = next == 0 ? last : next;
@@ -189,6 +192,44 @@ bool ParseFirstMb(const uint8_t* nal, size_t size, uint32_t* firstMb) {
     const std::vector<uint8_t> rbsp = Rbsp(nal, size < 16 ? size : 16);
     BitReader bits(rbsp);
     return bits.Ue(firstMb);
+}
+
+bool BeginsAccessUnit(const uint8_t* nal, size_t size, bool open, bool hasSlice) {
+    const int type = nal[0] & 0x1F;
+    if (!open || type == kNalAud) return true;
+    if (type == kNalSei || type == kNalSps || type == kNalPps || (type >= 14 && type <= 18)) return hasSlice;
+    if (IsSliceNal(type) && hasSlice) {
+        uint32_t firstMb = 1;
+        return ParseFirstMb(nal, size, &firstMb) && firstMb == 0;
+    }
+    return false;
+}
+
+std::string SpsRefusal(const SpsInfo& sps, bool* format) {
+    *format = sps.chromaFormat != 1 || sps.bitDepthLuma != 8 || sps.bitDepthChroma != 8;
+    if (*format)
+        return "the stream is " + std::to_string(sps.bitDepthLuma) + "-bit with chroma format " +
+               std::to_string(sps.chromaFormat) + "; the board's encoder gives 8-bit 4:2:0";
+    if (sps.width < 1 || sps.height < 1 || sps.width > sim::kMaxPictureSide ||
+        sps.height > sim::kMaxPictureSide)
+        return "the picture is " + std::to_string(sps.width) + "x" + std::to_string(sps.height) +
+               "; sides must be 1.." + std::to_string(sim::kMaxPictureSide);
+    return std::string();
+}
+
+bool SpsFrameRate(const SpsInfo& sps, int* num, int* den) {
+    const uint64_t n = sps.timeScale, d = 2ull * sps.unitsInTick;
+    if (!sps.timing || n > d * sim::kMaxFps || n > 0x7FFFFFFF || d > 0x7FFFFFFF) return false;
+    uint64_t a = n, b = d;
+    while (b != 0) {
+        const uint64_t t = a % b;
+        a = b;
+        b = t;
+    }
+    if (a == 0) return false;
+    *num = int(n / a);
+    *den = int(d / a);
+    return true;
 }
 
 }  // namespace zorv::footage

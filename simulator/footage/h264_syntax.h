@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zorv::footage {
@@ -26,5 +27,31 @@ std::vector<uint8_t> Rbsp(const uint8_t* nal, size_t size);
 bool ParseSps(const uint8_t* nal, size_t size, SpsInfo* sps);
 bool ParsePpsId(const uint8_t* nal, size_t size, uint32_t* ppsId);
 bool ParseFirstMb(const uint8_t* nal, size_t size, uint32_t* firstMb);
+
+enum NalType {
+    kNalSlice = 1,
+    kNalPartitionA = 2,
+    kNalIdr = 5,
+    kNalSei = 6,
+    kNalSps = 7,
+    kNalPps = 8,
+    kNalAud = 9
+};
+
+inline bool IsSliceNal(int type) { return type == kNalSlice || type == kNalPartitionA || type == kNalIdr; }
+
+// Whether NAL unit `nal` (its first bytes) begins a new access unit: at an
+// access unit delimiter; at an SPS, PPS or SEI (or NAL types 14..18) after
+// a slice of the current one; at a slice with first_mb_in_slice 0 after a
+// slice.  `open`: an access unit is open; `hasSlice`: it holds a slice.
+bool BeginsAccessUnit(const uint8_t* nal, size_t size, bool open, bool hasSlice);
+
+// Why the board cannot pass a stream of this SPS through ("" when it can):
+// not 8-bit 4:2:0 (*format true: re-encoding fixes it), or sides outside
+// 1..kMaxPictureSide.
+std::string SpsRefusal(const SpsInfo& sps, bool* format);
+// The SPS's frame rate (two ticks a frame) into *num / *den, reduced; false
+// without VUI timing or above the board's limit.
+bool SpsFrameRate(const SpsInfo& sps, int* num, int* den);
 
 }  // namespace zorv::footage

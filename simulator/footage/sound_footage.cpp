@@ -40,52 +40,6 @@ std::string NotWav(ByteSource& source, const std::string& path) {
     }
 }
 
-// The "fmt " chunk's sample format; false with the reason.
-bool ReadFormat(const uint8_t* fmt, uint32_t size, const std::string& path, SoundFootage* sound,
-                std::string* why) {
-    if (size < 16) {
-        *why = "the fmt chunk is too short; rewrite the file with: " + ToS16(path);
-        return false;
-    }
-    uint32_t tag = Le16(fmt);
-    sound->channels = Le16(fmt + 2);
-    sound->rate = int(std::min<uint32_t>(Le32(fmt + 4), 0x7FFFFFFF));
-    sound->blockAlign = Le16(fmt + 12);
-    const int bits = Le16(fmt + 14);
-    if (tag == 0xFFFE && size >= 40 && std::memcmp(fmt + 26, kGuidTail, sizeof kGuidTail) == 0)
-        tag = Le16(fmt + 24);
-    if (tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) {
-        sound->format = bits == 8    ? SampleFormat::kU8
-                        : bits == 16 ? SampleFormat::kS16
-                        : bits == 24 ? SampleFormat::kS24
-                                     : SampleFormat::kS32;
-    } else if (tag == 3 && (bits == 32 || bits == 64)) {
-        sound->format = bits == 32 ? SampleFormat::kF32 : SampleFormat::kF64;
-    } else {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%04X", unsigned(tag));
-        *why = std::string("the codec (format ") + code + ", " + std::to_string(bits) +
-               " bits) is not PCM or float; convert it with: " + ToS16(path);
-        return false;
-    }
-    if (sound->channels < 1 || sound->channels > 2) {
-        *why = std::to_string(sound->channels) +
-               " channels; the board mixes mono or stereo, mix it down with: " + ToS16(path);
-        return false;
-    }
-    if (sound->rate < 1) {
-        *why = "the sample rate is 0; rewrite the file with: " + ToS16(path);
-        return false;
-    }
-    if (sound->blockAlign != sound->channels * bits / 8) {
-        *why = "the block size " + std::to_string(sound->blockAlign) + " disagrees with " +
-               std::to_string(sound->channels) + " channels of " + std::to_string(bits) +
-               " bits; rewrite the file with: " + ToS16(path);
-        return false;
-    }
-    return true;
-}
-
 bool ReadWav(ByteSource& source, const std::string& path, SoundFootage* sound, std::string* why) {
     const uint64_t size = source.Size();
     uint8_t header[12];
@@ -104,7 +58,7 @@ bool ReadWav(ByteSource& source, const std::string& path, SoundFootage* sound, s
             uint8_t fmt[40] = {0};
             const uint32_t want = std::min<uint32_t>(length, sizeof fmt);
             if (!source.ReadExactly(at + 8, fmt, want)) break;
-            if (!ReadFormat(fmt, length, path, sound, why)) return false;
+            if (!ReadWavFormat(fmt, length, path, sound, why)) return false;
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             sound->dataOffset = at + 8;
@@ -200,6 +154,51 @@ int BytesPerSample(SampleFormat format) {
 }
 
 }  // namespace
+
+bool ReadWavFormat(const uint8_t* fmt, uint32_t size, const std::string& path, SoundFootage* sound,
+                   std::string* why) {
+    if (size < 16) {
+        *why = "the fmt chunk is too short; rewrite the file with: " + ToS16(path);
+        return false;
+    }
+    uint32_t tag = Le16(fmt);
+    sound->channels = Le16(fmt + 2);
+    sound->rate = int(std::min<uint32_t>(Le32(fmt + 4), 0x7FFFFFFF));
+    sound->blockAlign = Le16(fmt + 12);
+    const int bits = Le16(fmt + 14);
+    if (tag == 0xFFFE && size >= 40 && std::memcmp(fmt + 26, kGuidTail, sizeof kGuidTail) == 0)
+        tag = Le16(fmt + 24);
+    if (tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) {
+        sound->format = bits == 8    ? SampleFormat::kU8
+                        : bits == 16 ? SampleFormat::kS16
+                        : bits == 24 ? SampleFormat::kS24
+                                     : SampleFormat::kS32;
+    } else if (tag == 3 && (bits == 32 || bits == 64)) {
+        sound->format = bits == 32 ? SampleFormat::kF32 : SampleFormat::kF64;
+    } else {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X", unsigned(tag));
+        *why = std::string("the codec (format ") + code + ", " + std::to_string(bits) +
+               " bits) is not PCM or float; convert it with: " + ToS16(path);
+        return false;
+    }
+    if (sound->channels < 1 || sound->channels > 2) {
+        *why = std::to_string(sound->channels) +
+               " channels; the board mixes mono or stereo, mix it down with: " + ToS16(path);
+        return false;
+    }
+    if (sound->rate < 1) {
+        *why = "the sample rate is 0; rewrite the file with: " + ToS16(path);
+        return false;
+    }
+    if (sound->blockAlign != sound->channels * bits / 8) {
+        *why = "the block size " + std::to_string(sound->blockAlign) + " disagrees with " +
+               std::to_string(sound->channels) + " channels of " + std::to_string(bits) +
+               " bits; rewrite the file with: " + ToS16(path);
+        return false;
+    }
+    return true;
+}
 
 bool ReadSound(ByteSource& source, const SoundEntry& entry, SoundFootage* sound, std::string* why) {
     *sound = SoundFootage();

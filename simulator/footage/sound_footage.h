@@ -38,6 +38,11 @@ struct SoundFootage {
 // with the reason in *why, with the ffmpeg command that fixes it.
 bool ReadSound(ByteSource& source, const SoundEntry& entry, SoundFootage* sound, std::string* why);
 
+// A WAV "fmt " chunk of `size` bytes (the first min(size, 40) at fmt):
+// the sample format into *sound; false with the reason and the fix.
+bool ReadWavFormat(const uint8_t* fmt, uint32_t size, const std::string& path, SoundFootage* sound,
+                   std::string* why);
+
 // `count` sample frames of `bytes` to 16-bit mono (the rule above).
 void ToMono16(const SoundFootage& sound, const uint8_t* bytes, size_t count, int16_t* out);
 

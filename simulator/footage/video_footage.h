@@ -94,6 +94,13 @@ std::string FixCommand(const std::string& path, const std::string& options, cons
 // ceil(width/2) samples a line for 4:2:0 and 4:2:2, ceil(height/2) lines for 4:2:0.
 uint64_t PictureBytes(Chroma chroma, int width, int height);
 
+// The longest YUV4MPEG2 header or FRAME line read; a longer one is no YUV4MPEG2.
+constexpr size_t kMaxY4mLine = 1024;
+// A YUV4MPEG2 header line without its "\n": the picture's format and rate
+// into *footage, the C tag's value (420jpeg without one) into *colourSpace.
+bool ParseY4mHeader(const std::string& header, const std::string& path, VideoFootage* footage,
+                    std::string* colourSpace, std::string* why);
+
 bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage, std::string* why);
 bool ReadRawVideo(ByteSource& source, const std::string& path, const RawVideo& raw, VideoFootage* footage,
                   std::string* why);

@@ -12,7 +12,7 @@ namespace zorv::footage {
 namespace {
 
 // Longer header or frame lines are refused: they are no YUV4MPEG2 file.
-constexpr size_t kMaxLine = 1024;
+constexpr size_t kMaxLine = kMaxY4mLine;
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
@@ -101,16 +101,12 @@ uint64_t PictureBytes(Chroma chroma, int width, int height) {
     }
 }
 
-bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage, std::string* why) {
-    std::string header;
-    size_t headerBytes = 0;
-    if (!ReadLine(source, 0, &header, &headerBytes)) {
-        *why = "the YUV4MPEG2 header line has no end within " + std::to_string(kMaxLine) + " bytes";
-        return false;
-    }
+bool ParseY4mHeader(const std::string& header, const std::string& path, VideoFootage* footage,
+                    std::string* colourSpace, std::string* why) {
     long long w = 0, h = 0, num = 0, den = 0;
     bool haveW = false, haveH = false, haveF = false;
-    std::string colour = "420jpeg";
+    std::string& colour = *colourSpace;
+    colour = "420jpeg";
     const std::vector<std::string> words = Words(header);
     for (size_t i = 1; i < words.size(); ++i) {
         const char tag = words[i][0];
@@ -172,6 +168,18 @@ bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage,
     footage->fpsDen = int(den / g);
     footage->pictureBytes = PictureBytes(footage->chroma, footage->width, footage->height);
 
+    return true;
+}
+
+bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage, std::string* why) {
+    std::string header;
+    size_t headerBytes = 0;
+    if (!ReadLine(source, 0, &header, &headerBytes)) {
+        *why = "the YUV4MPEG2 header line has no end within " + std::to_string(kMaxLine) + " bytes";
+        return false;
+    }
+    std::string colour;
+    if (!ParseY4mHeader(header, path, footage, &colour, why)) return false;
     const uint64_t size = source.Size();
     uint64_t at = headerBytes;
     while (at < size) {
@@ -183,9 +191,9 @@ bool ReadY4m(ByteSource& source, const std::string& path, VideoFootage* footage,
                 footage->notes.push_back("the last frame is cut off in its FRAME line; it is dropped");
                 break;
             }
-            *why = "no FRAME line at byte " + std::to_string(at) + ": the header (" + std::to_string(w) +
-                   "x" + std::to_string(h) + " C" + colour + ", " + std::to_string(footage->pictureBytes) +
-                   " bytes a frame) disagrees with the data";
+            *why = "no FRAME line at byte " + std::to_string(at) + ": the header (" +
+                   std::to_string(footage->width) + "x" + std::to_string(footage->height) + " C" + colour +
+                   ", " + std::to_string(footage->pictureBytes) + " bytes a frame) disagrees with the data";
             return false;
         }
         const uint64_t picture = at + lineBytes;

@@ -161,6 +161,11 @@ def capture(tmp_path, settings, count, input_code=0, fmt=-1, restart_after=0, se
     args = (runs.windows_path(out), str(count), str(input_code), str(fmt), str(restart_after), str(seconds),
             str(idr))
     result = runs.run("sim_video_capture", settings, stdin="", args=args, timeout=seconds + 60)
+    return result, surfaces_of(result, out)
+
+
+def surfaces_of(result, out):
+    """The surfaces a run of sim_video_capture listed, with their planes from its file."""
     data = np.fromfile(out, dtype=np.uint8) if os.path.exists(out) else np.zeros(0, dtype=np.uint8)
     surfaces, at = [], 0
     for line in result.stdout.splitlines():
@@ -173,7 +178,7 @@ def capture(tmp_path, settings, count, input_code=0, fmt=-1, restart_after=0, se
             planes.append(data[at:at + size])
             at += size
         surfaces.append(Surface(m, planes))
-    return result, surfaces
+    return surfaces
 
 
 def unpadded(plane, pitch, width, rows):
