@@ -256,7 +256,8 @@ def test_the_calling_script_owns_the_exit_trap(tmp_path, prefix, setup, start, s
         assert run.returncode == 0, run
         assert run.stderr.endswith("own trap\n"), "the script's own trap did not run: %r" % run.stderr
         wait_for_end(prefixes, 20)
-        assert [processes_of(path) for path in prefixes] == [[]] * len(prefixes), "left running"
+        left = [p for path in prefixes for p in processes_of(path)]
+        assert left == [], left
     finally:
         for pid, _ in [p for path in prefixes for p in processes_of(path)]:
             os.kill(pid, signal.SIGKILL)
