@@ -7,8 +7,8 @@
                  they started ends with their stop functions
   tools/run      a display that does not answer is named and fails; on a display of its own
                  with relative build and prefix folders it says its one line and nothing
-                 else; Ctrl+C ends a GUI and a console program with 130 and leaves nothing of
-                 its own running
+                 else; Ctrl+C ends a GUI and a console program with 130, a TERM a GUI program
+                 with 143, and leaves nothing of its own running
   tools/fuzz     adds the run's new inputs to a corpus and removes none; --minimise may
   tools/screenshot-viewer   writes build/screenshots/, never the README's pictures
   tools/wine-exec   outside a lane and without WINEPREFIX runs in the suite's shared prefix,
@@ -190,14 +190,25 @@ def test_run_on_its_own_display_from_relative_folders(own_prefix):
     assert run.stdout.count("Callback for Video channel") > 100, run.stdout[-500:]
 
 
-# program, the call in its trace that shows it at work: the source dialog being filled, the
-# recording started
-AT_WORK = [pytest.param(program, call, id=program) for program, call in
-           [("zorvDialogBased", "ZorvGetBoardType("), ("zorvH264Acquisition", "ZorvStartVideoChannel(")]]
+def ctrl_c(tool):
+    os.killpg(tool.pid, signal.SIGINT)  # what the terminal does on Ctrl+C
 
 
-@pytest.mark.parametrize("program, at_work", AT_WORK)
-def test_ctrl_c_ends_the_program_and_the_tool(own_prefix, trace, program, at_work):
+def term(tool):
+    os.kill(tool.pid, signal.SIGTERM)  # what kill does: to the tool alone
+
+
+# id, the program, the call in its trace that shows it at work (the source dialog being
+# filled, the recording started), the signal and the tool's exit code
+SIGNALS = [
+    pytest.param("zorvDialogBased", "ZorvGetBoardType(", ctrl_c, 130, id="zorvDialogBased"),
+    pytest.param("zorvH264Acquisition", "ZorvStartVideoChannel(", ctrl_c, 130, id="zorvH264Acquisition"),
+    pytest.param("zorvDialogBased", "ZorvGetBoardType(", term, 143, id="zorvDialogBased-TERM"),
+]
+
+
+@pytest.mark.parametrize("program, at_work, send, code", SIGNALS)
+def test_ctrl_c_or_term_ends_the_program_and_the_tool(own_prefix, trace, program, at_work, send, code):
     tool = subprocess.Popen([os.path.join(ROOT, "tools", "run"), program], stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
                             env=tool_env(DISPLAY=None, WINEPREFIX=own_prefix, ZORV_SIM_TRACE=trace.windows))
@@ -207,8 +218,8 @@ def test_ctrl_c_ends_the_program_and_the_tool(own_prefix, trace, program, at_wor
         assert line, "the tool ended before it ran %s" % program
     command = program[:15]
     wait_until(lambda: at_work in trace.read().text, "%s to call %s" % (program, at_work), timeout=30)
-    os.killpg(tool.pid, signal.SIGINT)  # what the terminal does on Ctrl+C
-    assert tool.wait(timeout=20) == 130
+    send(tool)
+    assert tool.wait(timeout=20) == code
     with tool.stderr:
         assert tool.stderr.read() == "", "the tool or its programs wrote after they were interrupted"
     left = [p for p in processes_of(own_prefix) if p[1] in (command, "Xvfb", "keep_desktop.ex")]
