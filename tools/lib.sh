@@ -126,6 +126,12 @@ zorv_wait_for() {
 
 zorv_ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Whether FILE's first line is complete (ends with a newline) and not empty.
+zorv_whole_line() {
+  local line
+  read -r line <"$1" && [ -n "$line" ]
+}
+
 # Ends a background process of this shell and waits for it: zorv_stop_child
 # PID (none when PID is empty).
 zorv_stop_child() {
@@ -159,12 +165,6 @@ zorv_start_xvfb() {
   fi
   rm -rf "$dir"
   export DISPLAY=":$n"
-}
-
-# Whether FILE's first line is complete (ends with a newline) and not empty.
-zorv_whole_line() {
-  local line
-  read -r line <"$1" && [ -n "$line" ]
 }
 
 zorv_stop_xvfb() {
@@ -223,15 +223,14 @@ zorv_end_program() {
   done
 }
 
-# Start the wineserver and Wine's own background processes (services, the
-# desktop window) with no standard streams of ours.  Started later, from
-# inside a test or by a program, they would inherit its pipes and keep their
-# reader (ctest, a script) waiting after it has ended, and complain on its
-# standard error when the display goes.  The server persists until
-# zorv_stop_wine, or with SECONDS lingers that long after the last program.
-# The desktop process ends soon after the last windowed process, so the
-# built keep_desktop holds it open until the server ends or
-# zorv_stop_desktop.  zorv_start_wine [SECONDS]
+# Starts the wineserver and Wine's own background processes (services, the
+# desktop window) with no standard streams of ours: started later by a test
+# or a program, they would inherit its pipes, keep their reader (ctest, a
+# script) waiting after it has ended, and complain on its standard error
+# when the display goes.  The server stays until zorv_stop_wine, or with
+# SECONDS that long after the last program.  The desktop process ends soon
+# after the last windowed process, so the built keep_desktop holds it open
+# (until the server ends, or zorv_stop_desktop).  zorv_start_wine [SECONDS]
 zorv_start_wine() {
   wineserver "-p${1:-}" >/dev/null 2>&1 </dev/null
   wine cmd /c exit >/dev/null 2>&1 </dev/null
@@ -264,6 +263,7 @@ zorv_stop_session() {
 # one such test per lane at a time), each with its own Xvfb, wineserver and
 # desktop.  NAME.env in that folder sets the DISPLAY and WINEPREFIX of each.
 ZORV_TEST_WINE="$ZORV_BUILD/test-wine"
+ZORV_STARTED_LANES=() # by zorv_start_lanes, for zorv_stop_lanes
 
 # How many lanes this machine runs: one per two processors, at most eight.
 zorv_lane_count() {
@@ -305,7 +305,6 @@ zorv_stop_lane() {
 # and N lanes, started side by side; exports ZORV_TEST_WINE and enters the
 # shared lane.  The calling script stops them, in its EXIT trap:
 #   trap zorv_stop_lanes EXIT; zorv_start_lanes N || exit 1
-ZORV_STARTED_LANES=()
 zorv_start_lanes() {
   local count=$1 names=(shared) i
   for i in $(seq "$count"); do names+=("$i"); done
