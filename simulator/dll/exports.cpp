@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio_channel.h"
+#include "channel_advice.h"
 #include "jpeg_writer.h"
 #include "library_state.h"
 #include "trace.h"
@@ -184,12 +185,18 @@ ZORV_STATUS ResolveVideo(LibraryState& lib, int32_t input, int32_t standard, int
     }
     if (!((width == 0 && height == 0) || (width == signal.width && height == signal.height)))
         return ZORV_STATUS_INVALID_SIZE;
-    if (delivered == ZORV_FORMAT_YV12 && signal.width % 2 != 0) return ZORV_STATUS_INVALID_SIZE;
     const bool passthrough = footage && footage->video.container == zorv::footage::Container::kH264;
-    // The board has no H.264 decoder: H.264 footage comes only as H.264.
-    if (passthrough && delivered != ZORV_FORMAT_H264) return ZORV_STATUS_INVALID_FORMAT;
-    if (delivered == ZORV_FORMAT_H264 && !passthrough && !H264Size(signal.width, signal.height))
+    // The board has no H.264 decoder: H.264 footage comes only as H.264, and an
+    // "any format" channel gets it too, which a viewer cannot show.
+    if (passthrough && format != ZORV_FORMAT_H264) {
+        SayH264FootageNeedsAnH264Channel(*footage, input, format);
+        if (delivered != ZORV_FORMAT_H264) return ZORV_STATUS_INVALID_FORMAT;
+    }
+    if ((delivered == ZORV_FORMAT_YV12 && signal.width % 2 != 0) ||
+        (delivered == ZORV_FORMAT_H264 && !passthrough && !H264Size(signal.width, signal.height))) {
+        SaySizeNotCarried(footage.get(), input, signal, format, delivered);
         return ZORV_STATUS_INVALID_SIZE;
+    }
     config->signal = signal;
     config->footage = footage;
     config->format = delivered;

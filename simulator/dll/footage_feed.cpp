@@ -31,9 +31,66 @@ void FootageFeed::Trace(const std::string& what) {
 }
 
 void FootageFeed::BeginRun() {
+    const footage::FootagePlayer::Cut cut = player_.Shorten(FramesHeld());
     const uint64_t first = player_.BeginRun();
     runBegins_ = true;
-    Trace(Format("start \"%s\" frame %llu", footage_->entry.path.c_str(), (unsigned long long)first));
+    heldFrameLost_ = false;
+    const std::string& path = footage_->entry.path;
+    if (cut != footage::FootagePlayer::Cut::kUnchanged) SayCut(first);
+    if (player_.NothingLeft())
+        Trace(Format("start \"%s\": no frame left (the file shrank): %s", path.c_str(),
+                     SlotKindName(player_.AfterTheEnd().kind)));
+    else
+        Trace(Format("start \"%s\" frame %llu", path.c_str(), (unsigned long long)first));
+}
+
+uint64_t FootageFeed::FramesHeld() { return file_ ? video_.FramesWithin(file_->Size()) : 0; }
+
+void FootageFeed::SayCut(uint64_t first) {
+    const std::string& path = footage_->entry.path;
+    const std::string doing = Doing(player_.AfterTheEnd());
+    if (player_.NothingLeft()) {
+        SayNote("ZORV_SIM_FOOTAGE",
+                Format("%s: the file shrank and no longer holds frame %llu, where the play begins; %s cannot "
+                       "start it again and %s",
+                       path.c_str(), (unsigned long long)player_.First(), channel_.c_str(), doing.c_str()));
+        return;
+    }
+    const std::string what =
+        player_.Ended() ? doing : Format("plays them from frame %llu", (unsigned long long)first);
+    SayNote(
+        "ZORV_SIM_FOOTAGE",
+        Format("%s: the file shrank and holds frames %llu..%llu of the play now; %s %s", path.c_str(),
+               (unsigned long long)player_.First(),
+               (unsigned long long)(player_.First() + player_.Count() - 1), channel_.c_str(), what.c_str()));
+}
+
+const char* FootageFeed::SlotKindName(SlotKind kind) {
+    switch (kind) {
+        case SlotKind::kHold:
+            return "hold";
+        case SlotKind::kBlack:
+            return "black";
+        case SlotKind::kNothing:
+            return "stop";
+        default:
+            return "nosignal";
+    }
+}
+
+std::string FootageFeed::Doing(const Slot& slot) const {
+    switch (slot.kind) {
+        case SlotKind::kHold:
+            return video_.container == Container::kH264
+                       ? "holds its last picture (empty access units)"
+                       : Format("holds frame %llu", (unsigned long long)slot.frame);
+        case SlotKind::kBlack:
+            return "delivers black pictures";
+        case SlotKind::kNothing:
+            return "delivers nothing while it runs";
+        default:
+            return "has no signal";
+    }
 }
 
 Slot FootageFeed::NextSlot() {
@@ -45,16 +102,19 @@ Slot FootageFeed::NextSlot() {
     return slot;
 }
 
-Slot FootageFeed::Shrank(uint64_t frame) {
-    const Slot slot = player_.EndEarly();
-    const char* end = footage::EndModeName(footage_->entry.end);
+void FootageFeed::SayShrank(uint64_t frame, const Slot& slot) {
+    const std::string& path = footage_->entry.path;
+    const uint64_t held = FramesHeld();
+    const std::string again = held <= player_.First() ? "; the file holds no frame of the play any more"
+                              : footage_->entry.end == footage::EndMode::kLoop
+                                  ? "; started again, it loops over the frames the file still holds"
+                                  : "";
     SayNote("ZORV_SIM_FOOTAGE",
-            Format("%s: the file shrank while %s played it (frame %llu is gone); the "
-                   "channel ends as end=%s says",
-                   footage_->entry.path.c_str(), channel_.c_str(), (unsigned long long)frame, end));
-    Trace(Format("end \"%s\" at frame %llu: %s (the file shrank)", footage_->entry.path.c_str(),
-                 (unsigned long long)frame, end));
-    return slot;
+            Format("%s: the file shrank while %s played it (frame %llu is gone): %s %s now%s", path.c_str(),
+                   channel_.c_str(), (unsigned long long)frame, channel_.c_str(), Doing(slot).c_str(),
+                   again.c_str()));
+    Trace(Format("end \"%s\" at frame %llu: %s (the file shrank)", path.c_str(), (unsigned long long)frame,
+                 SlotKindName(slot.kind)));
 }
 
 bool FootageFeed::ReadPicture(uint64_t frame) {
@@ -127,7 +187,8 @@ FeedResult FootageFeed::FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t*
             shown_ = int64_t(slot.frame);
         } else if (slot.kind == SlotKind::kFrame) {
             shown_ = kNoPicture;  // a direct read may have left part of a frame
-            slot = Shrank(slot.frame);
+            const uint64_t gone = slot.frame;
+            slot = player_.EndEarly();
             if (slot.kind == SlotKind::kHold) {
                 // The last frame shown, read again (the file may still hold it).
                 if (ReadAndConvert(slot.frame, y, yPitch, u, v, cPitch))
@@ -135,8 +196,11 @@ FeedResult FootageFeed::FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t*
                 else
                     slot.kind = SlotKind::kNoSignal;
             }
+            SayShrank(gone, slot);
         } else {
             slot.kind = SlotKind::kNoSignal;  // held, but the file lost that frame too
+            if (!heldFrameLost_) SayShrank(slot.frame, slot);
+            heldFrameLost_ = true;
         }
     }
     switch (slot.kind) {
@@ -208,7 +272,9 @@ FeedResult FootageFeed::NextAccessUnit(std::vector<uint8_t>* out) {
             return FeedResult::kPicture;
         }
         out->clear();
-        slot = Shrank(slot.frame);
+        const uint64_t gone = slot.frame;
+        slot = player_.EndEarly();
+        SayShrank(gone, slot);
     }
     switch (slot.kind) {
         case SlotKind::kNoSignal:

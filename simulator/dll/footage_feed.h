@@ -4,8 +4,9 @@
 // puts it into the format the channel delivers (picture_convert.h), draws
 // the frame-number bands over it with band=on, and writes the trace's
 // FOOTAGE: lines: one at each start (file, first frame), one at the end.
-// A file that shrinks under the channel ends the play as end= says, with
-// one line on stderr.
+// A file that shrinks under the channel ends the play as end= says (a
+// looping one without a signal), with one line on stderr that says what the
+// channel does; the next start plays the frames the file still holds.
 #pragma once
 
 #include <memory>
@@ -38,7 +39,8 @@ public:
     FootageFeed(std::shared_ptr<const LoadedFootage> footage, uint32_t channelSerial);
     ~FootageFeed();
 
-    // At each start, on the caller's thread.
+    // At each start, on the caller's thread: the play is cut to the frames
+    // the file still holds (it may have shrunk since the last run).
     void BeginRun();
     // The planes were allocated afresh: they hold no picture.
     void Forget() { shown_ = kNoPicture; }
@@ -54,7 +56,14 @@ private:
     static constexpr int64_t kNoPicture = -1, kBlackPicture = -2;
 
     footage::Slot NextSlot();
-    footage::Slot Shrank(uint64_t frame);
+    // The file shrank under the play: frame `frame` is gone and `slot` is
+    // what the channel delivers instead; one stderr line and one trace line.
+    void SayShrank(uint64_t frame, const footage::Slot& slot);
+    // At a start that found the file shorter than the play: one line on what the run plays.
+    void SayCut(uint64_t first);
+    uint64_t FramesHeld();
+    std::string Doing(const footage::Slot& slot) const;
+    static const char* SlotKindName(footage::SlotKind kind);
     bool ReadPicture(uint64_t frame);
     // Reads frame `frame` straight into the planes when the file holds it in
     // their layout (raw YUYV; 4:2:0 planes whose pitches are their widths):
@@ -74,6 +83,7 @@ private:
     std::vector<uint8_t> picture_, neutral_;
     int64_t shown_ = kNoPicture;  // the footage frame the planes hold
     bool runBegins_ = false;
+    bool heldFrameLost_ = false;  // said once a run: the held frame is gone from the file
     std::unique_ptr<h264::Encoder> black_;
     std::vector<uint8_t> blackPlanes_;
 };

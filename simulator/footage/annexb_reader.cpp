@@ -35,9 +35,11 @@ private:
         *why_ = text;
         return false;
     }
+    // A cut stream has no signature ffmpeg would know it by: its format is named.
     std::string Reencode() const {
-        return "; re-encode it with: " +
-               FixCommand(path_, "-an -c:v libx264 -pix_fmt yuv420p -f h264", "-fixed.h264");
+        return "; re-encode it with: " + FixCommand(path_, "-an -c:v libx264 -pix_fmt yuv420p -f h264",
+                                                    "-fixed.h264",
+                                                    footage_->leadingBytes > 0 ? "-f h264" : "");
     }
     bool Sps(const std::vector<uint8_t>& nal, uint64_t at);
     bool ParameterSet(int type, uint64_t start, uint64_t payload, uint64_t end);
@@ -140,7 +142,13 @@ bool Indexer::ParameterSet(int type, uint64_t start, uint64_t payload, uint64_t 
 }
 
 bool Indexer::Slice(int type, uint64_t start) {
-    if (!sawPicture_ && type != kIdr) return Fail("the first picture is not an IDR picture" + Reencode());
+    if (!sawPicture_ && type != kIdr)
+        return Fail((footage_->leadingBytes > 0
+                         ? "the stream begins inside a NAL unit (its first start code is at byte " +
+                               std::to_string(footage_->leadingBytes) +
+                               "), and its first picture is not an IDR picture"
+                         : std::string("the first picture is not an IDR picture")) +
+                    Reencode());
     sawPicture_ = true;
     if (sps_.empty() || pps_.empty())
         return Fail("a picture at byte " + std::to_string(start) + " comes before any SPS and PPS" +

@@ -36,7 +36,7 @@ Slot FootagePlayer::EndSlot(bool now) const {
     slot.frame = last_;
     switch (end_) {
         case EndMode::kHold:
-            slot.kind = SlotKind::kHold;
+            slot.kind = nothingLeft_ ? SlotKind::kNoSignal : SlotKind::kHold;
             break;
         case EndMode::kBlack:
             slot.kind = SlotKind::kBlack;
@@ -70,6 +70,23 @@ Slot FootagePlayer::EndEarly() {
     ended_ = true;
     if (last_ > first_) --last_;  // the frame that failed was never shown
     return EndSlot(true);
+}
+
+FootagePlayer::Cut FootagePlayer::Shorten(uint64_t held) {
+    if (nothingLeft_ || held >= first_ + count_) return Cut::kUnchanged;
+    if (held <= first_) {
+        nothingLeft_ = ended_ = true;
+        return Cut::kNothingLeft;
+    }
+    count_ = held - first_;
+    last_ = std::min(last_, held - 1);
+    if (end_ == EndMode::kLoop) {
+        ended_ = false;  // a play the shrinking ended early loops again
+        if (cursor_ >= count_) cursor_ = 0;
+    } else if (cursor_ > count_) {
+        cursor_ = count_;  // the end comes at the next slot, unless it has come
+    }
+    return Cut::kShortened;
 }
 
 }  // namespace zorv::footage

@@ -38,9 +38,19 @@ public:
     // ends at once, as end= says (a looping play as nosignal); the slot to
     // deliver instead.
     Slot EndEarly();
+    // Before a run, when the file holds only frames [0, held): the play is
+    // cut to the frames it still holds.  A looping play goes on (from start
+    // again when its position is gone); any other continues where it was or
+    // meets its end.  kNothingLeft: no frame of the play remains, and every
+    // slot gives what end= gives with nothing to hold.
+    enum class Cut { kUnchanged, kShortened, kNothingLeft };
+    Cut Shorten(uint64_t held);
 
+    // What every slot after the end gives (without advancing anything).
+    Slot AfterTheEnd() const { return EndSlot(false); }
     uint32_t Loops() const { return loops_; }
     bool Ended() const { return ended_; }
+    bool NothingLeft() const { return nothingLeft_; }
     uint64_t First() const { return first_; }
     uint64_t Count() const { return count_; }
 
@@ -54,6 +64,7 @@ private:
     uint64_t last_ = 0;    // the last frame shown
     uint32_t loops_ = 0;
     bool ended_ = false;
+    bool nothingLeft_ = false;
 };
 
 }  // namespace zorv::footage

@@ -167,6 +167,11 @@ bool ParseFootage(const std::string& text, std::vector<FootageEntry>* entries, s
 bool ParseSound(const std::string& text, SoundEntry* entry, std::string* error) {
     *entry = SoundEntry();
     if (text.empty()) return true;
+    if (text.find('|') != std::string::npos) {
+        // The audio channels play one sound; "|" lists the entries of ZORV_SIM_FOOTAGE only.
+        *error = "it takes one file, not a list (\"|\" separates the entries of ZORV_SIM_FOOTAGE only)";
+        return false;
+    }
     SoundEntry parsed;
     std::map<std::string, std::string> options;
     if (!SplitOptions(Trim(text), &parsed.path, &options, error)) return false;

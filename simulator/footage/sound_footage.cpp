@@ -18,6 +18,28 @@ const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
 
 std::string ToS16(const std::string& path) { return FixCommand(path, "-ac 1 -c:a pcm_s16le", "-s16.wav"); }
 
+// Why a file that is no WAV is refused: video is named as such, and the
+// command that makes a WAV is given only where the signature shows a sound
+// file ffmpeg reads (a headerless file needs raw=, a container may hold no sound).
+std::string NotWav(ByteSource& source, const std::string& path) {
+    uint8_t head[192];
+    const FileSignature signature = Sniff(head, source.ReadAt(0, head, sizeof head));
+    switch (signature.kind) {
+        case FileKind::kY4m:
+        case FileKind::kAnnexB:
+            return signature.name + ": video, not sound; give it as ZORV_SIM_FOOTAGE";
+        case FileKind::kVideoContainer:
+        case FileKind::kVideoFile:
+            return signature.name +
+                   ", not a WAV file; if it holds sound, ffmpeg's -vn -ac 1 -c:a pcm_s16le "
+                   "makes a WAV file of it";
+        case FileKind::kSoundFile:
+            return signature.name + ", not a WAV file; convert it with: " + ToS16(path);
+        default:
+            return "not a WAV file; headerless samples need the option raw=s16le:RATE:CHANNELS";
+    }
+}
+
 // The "fmt " chunk's sample format; false with the reason.
 bool ReadFormat(const uint8_t* fmt, uint32_t size, const std::string& path, SoundFootage* sound,
                 std::string* why) {
@@ -69,7 +91,7 @@ bool ReadWav(ByteSource& source, const std::string& path, SoundFootage* sound, s
     uint8_t header[12];
     if (!source.ReadExactly(0, header, 12) || std::memcmp(header, "RIFF", 4) != 0 ||
         std::memcmp(header + 8, "WAVE", 4) != 0) {
-        *why = "not a WAV file (headerless samples need the raw= option); make one with: " + ToS16(path);
+        *why = NotWav(source, path);
         return false;
     }
     bool haveFormat = false, haveData = false;

@@ -45,17 +45,40 @@ struct VideoFootage {
     // H.264:
     std::vector<AccessUnit> units;
     std::vector<std::vector<uint8_t>> parameterSets;  // SPS and PPS NAL units, start codes included
+    uint64_t leadingBytes = 0;  // a stream cut inside a NAL unit: the bytes before its first start code
 
     // Notes on what was dropped (a cut-off last frame); play goes on.
     std::vector<std::string> notes;
 
     uint64_t FrameCount() const;
     uint64_t FrameOffset(uint64_t frame) const;  // Y4M and raw
+    // How many frames from the first lie whole within the first `size` bytes
+    // (what a file that shrank still holds).
+    uint64_t FramesWithin(uint64_t size) const;
 };
 
+// What the first bytes of a file show it to be, so that a file offered in
+// the wrong place (a WAV as footage, a Y4M as sound) is named as what it is,
+// and a fixing command is given only where ffmpeg reads the format.
+enum class FileKind {
+    kUnknown,         // no signature: perhaps headerless frames or samples
+    kY4m,             // "YUV4MPEG2"
+    kAnnexB,          // a start code at byte 0
+    kVideoContainer,  // MP4, Matroska, MPEG-TS: may hold an H.264 stream (and sound)
+    kVideoFile,       // AVI: video that ffmpeg converts (and perhaps sound)
+    kWav,
+    kSoundFile,  // MP3, FLAC
+};
+struct FileSignature {
+    FileKind kind = FileKind::kUnknown;
+    std::string name;  // "an MP4 file"
+};
+FileSignature Sniff(const uint8_t* head, size_t size);
+
 // Reads `source` through once as the format its content shows (Y4M by its
-// signature, H.264 by a start code; with entry.raw, headerless frames of
-// that layout).  False with the reason in *why, which ends with the ffmpeg
+// signature, H.264 by a start code at its beginning, or by the start codes
+// that follow when it was cut inside a NAL unit; with entry.raw, headerless
+// frames of that layout).  False with the reason in *why, which ends with the ffmpeg
 // command that makes a file the board plays where there is one; the command
 // names the file by the Linux name a Z:\ path stands for (CommandPath).
 bool ReadFootage(ByteSource& source, const FootageEntry& entry, VideoFootage* footage, std::string* why);

@@ -2,7 +2,8 @@
 band=on: zorvDialogBased on HDMI (YUYV) and zorvDocumentView on DVI-D (YV12).  The window's
 pixels equal the renderer's formula applied to the frame the board delivers (the clip's
 frame n, converted by the documented rule, under the bands of frame number n that the
-window shows), and the snapshot JPEG is that frame."""
+window shows), and the snapshot JPEG is that frame.  When the clip ends without a signal,
+each viewer keeps the last picture it drew."""
 
 import time
 
@@ -107,3 +108,31 @@ def test_document_viewer_shows_the_footage(driver, viewer_bin, clip, tmp_path):
         assert check_jpeg(shot, frames, "yv12", "document snapshot") == stopped, "the snapshot is not the frame shown"
         viewer.command(viewer.ID_APP_EXIT)
         viewer.finish("zorvDocumentView with footage")
+
+
+def ended(viewer):
+    """Whether the trace shows the footage's end (end=nosignal: 0x0 surfaces from there)."""
+    return any(" end " in line for line in viewer.trace_now().footage)
+
+
+@pytest.mark.parametrize("program", viewers.PROGRAMS)
+def test_when_the_signal_ends(driver, viewer_bin, clip, program):
+    """The clip plays once, then the channel has no signal (0x0 surfaces): each viewer keeps
+    the last picture it drew, a frame of the clip (a 0x0 surface draws nothing over it)."""
+    path, _ = clip
+    cls = viewers.DialogViewer if program == "zorvDialogBased" else viewers.DocumentViewer
+    with cls(driver, {"FOOTAGE": runs.windows_path(path) + "?band=on,end=nosignal"}, bin=viewer_bin) as viewer:
+        if program == "zorvDialogBased":
+            main = viewer.go_live(W, H)
+        else:
+            viewer.go_live(W, H)
+        viewers.wait_until(lambda: ended(viewer), "the end of the footage", timeout=30)
+        time.sleep(0.6)  # surfaces of no signal have come and been painted
+        if program == "zorvDialogBased":
+            frame = pictures.frame_of(viewer.picture(main)[0], W, H)
+            driver.press(main, viewers.IDOK)
+        else:
+            frame = pictures.frame_number_of(viewer.capture_view()[:H, :W], W)
+            viewer.command(viewer.ID_APP_EXIT)
+        assert frame is not None and frame < FRAMES, "%s shows frame %r after the end" % (program, frame)
+        viewer.finish(program + " after the footage's end")

@@ -10,7 +10,9 @@
                  else; Ctrl+C ends a GUI and a console program with 130, a TERM a GUI program
                  with 143, and leaves nothing of its own running
   tools/fuzz     adds the run's new inputs to a corpus and removes none; --minimise may
-  tools/screenshot-viewer   writes build/screenshots/, never the README's pictures
+  tools/screenshot-viewer   writes build/screenshots/, never the README's pictures; with
+                 footage, waits for a frame of it in the dialog's picture, and fails (saving
+                 nothing) when none comes
   tools/wine-exec   outside a lane and without WINEPREFIX runs in the suite's shared prefix,
                  and neither creates nor changes the user's (tools/run's) prefix
 
@@ -25,6 +27,7 @@ import signal
 import subprocess
 import time
 
+import numpy as np
 import pytest
 from PIL import Image
 
@@ -369,3 +372,28 @@ def test_screenshot_viewer_leaves_the_readme_pictures(own_prefix):
     with Image.open(out) as picture:
         assert picture.size[0] > 1000, "the picture is not the dialog's: %r" % (picture.size,)
     assert digests(docs) == before, "a README picture changed"
+
+
+@pytest.mark.parametrize("kind", ["y4m", "h264"])
+def test_screenshot_viewer_waits_for_a_frame_of_the_footage(own_prefix, tmp_path, kind):
+    """Five red frames and then no signal: the saved picture, taken well after their end,
+    shows the red (the viewer keeps the last picture).  H.264 footage, which the dialog
+    viewer cannot show, gives exit 1 and no file."""
+    clip = str(tmp_path / ("red." + kind))
+    codec = ["-pix_fmt", "yuv420p"] if kind == "y4m" else ["-c:v", "libx264", "-f", "h264"]
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:size=1280x720:rate=30",
+                    "-frames:v", "5"] + codec + [clip], check=True)
+    out = str(tmp_path / "shot.png")
+    run = subprocess.run([os.path.join(ROOT, "tools", "screenshot-viewer"), "zorvDialogBased", out,
+                          runs.windows_path(clip) + "?end=nosignal"], capture_output=True, text=True, timeout=180,
+                         env=tool_env(DISPLAY=None, WINEPREFIX=own_prefix))
+    if kind == "h264":
+        assert run.returncode == 1, run
+        assert "a frame of the signal in the picture control; nothing saved" in run.stderr, run.stderr
+        assert not os.path.exists(out), "a picture was saved"
+        return
+    assert run.returncode == 0, run
+    with Image.open(out) as picture:
+        rgb = np.asarray(picture.convert("RGB")).astype(int)
+    red = (rgb[..., 0] > 200) & (rgb[..., 1] < 60) & (rgb[..., 2] < 60)
+    assert red.sum() > 100000, "the clip's red shows in %d pixels; %r" % (red.sum(), run)

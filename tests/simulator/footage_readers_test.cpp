@@ -231,6 +231,53 @@ TEST(FootageReaders, CommandPaths) {
     EXPECT_EQ(CommandPath("Z:\\my clips\\a.y4m"), "'/my clips/a.y4m'");
     EXPECT_EQ(CommandPath("C:\\a.y4m"), "'C:\\a.y4m'");
     EXPECT_EQ(FixCommand("Z:\\a.b\\c", "-x", "-y.wav"), "ffmpeg -i /a.b/c -x /a.b/c-y.wav");
+    // ffmpeg cannot write the file it reads: the fixed file gets a name of its own.
+    EXPECT_EQ(FixCommand("Z:\\a\\clip.y4m", "-x", ".y4m"), "ffmpeg -i /a/clip.y4m -x /a/clip-fixed.y4m");
+    EXPECT_EQ(FixCommand("Z:\\a\\CLIP.H264", "-x", ".h264"), "ffmpeg -i /a/CLIP.H264 -x /a/CLIP-fixed.h264");
+    EXPECT_EQ(FixCommand("Z:\\a\\clip.mp4", "-x", ".h264"), "ffmpeg -i /a/clip.mp4 -x /a/clip.h264");
+}
+
+TEST(FootageReaders, PlayerCutToWhatAShrunkFileHolds) {
+    VideoFootage v;
+    v.container = Container::kRaw;
+    v.rawFrames = 10;
+    using Cut = FootagePlayer::Cut;
+    struct Case {
+        const char* id;
+        EndMode end;
+        uint64_t start;
+        int played;  // slots before the file shrinks
+        uint64_t held;
+        Cut cut;
+        uint64_t begins;        // the next run's first frame
+        std::vector<int> want;  // its slots: frame, 100 + held frame, -3 no signal
+    } cases[] = {
+        {"loop_position_kept", EndMode::kLoop, 0, 3, 6, Cut::kShortened, 3, {3, 4, 5, 0, 1}},
+        {"loop_position_gone", EndMode::kLoop, 0, 8, 6, Cut::kShortened, 0, {0, 1, 2, 3, 4}},
+        {"loop_unchanged", EndMode::kLoop, 0, 3, 10, Cut::kUnchanged, 3, {3, 4, 5, 6, 7}},
+        {"loop_nothing_left", EndMode::kLoop, 4, 2, 4, Cut::kNothingLeft, 9, {-3, -3, -3, -3, -3}},
+        {"hold_goes_on", EndMode::kHold, 0, 2, 4, Cut::kShortened, 2, {2, 3, 103, 103, 103}},
+        {"hold_past_the_end", EndMode::kHold, 0, 7, 4, Cut::kShortened, 3, {103, 103, 103, 103, 103}},
+        {"hold_nothing_left", EndMode::kHold, 2, 1, 1, Cut::kNothingLeft, 9, {-3, -3, -3, -3, -3}},
+    };
+    for (const Case& c : cases) {
+        FootageEntry entry;
+        entry.start = c.start;
+        entry.end = c.end;
+        FootagePlayer player(v, entry);
+        player.BeginRun();
+        for (int i = 0; i < c.played; ++i) player.Next();
+        EXPECT_EQ(player.Shorten(c.held), c.cut) << c.id;
+        EXPECT_EQ(player.BeginRun(), c.begins) << c.id;
+        std::vector<int> got;
+        for (int i = 0; i < 5; ++i) {
+            const Slot s = player.Next();
+            got.push_back(s.kind == SlotKind::kFrame  ? int(s.frame)
+                          : s.kind == SlotKind::kHold ? 100 + int(s.frame)
+                                                      : -3);
+        }
+        EXPECT_EQ(got, c.want) << c.id;
+    }
 }
 
 }  // namespace

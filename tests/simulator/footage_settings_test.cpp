@@ -90,6 +90,7 @@ TEST(FootageSettings, Sound) {
         {"raw_no_channels", "Z:\\s.pcm?raw=s16le:32000", false, "", 0, 0, 0},
         {"frames_is_video_only", "Z:\\s.wav?frames=3", false, "", 0, 0, 0},
         {"no_path", "?start=1", false, "", 0, 0, 0},
+        {"a_list", "Z:\\a.wav|Z:\\b.wav", false, "", 0, 0, 0},
     };
     for (const Case& c : cases) {
         SoundEntry entry;
@@ -101,6 +102,11 @@ TEST(FootageSettings, Sound) {
         EXPECT_EQ(entry.raw.channels, c.channels) << c.id;
         EXPECT_EQ(entry.start, c.start) << c.id;
     }
+    // A list, as ZORV_SIM_FOOTAGE takes one, is named as such.
+    SoundEntry entry;
+    std::string error;
+    EXPECT_FALSE(ParseSound("Z:\\a.wav | Z:\\b.wav", &entry, &error));
+    EXPECT_EQ(error, "it takes one file, not a list (\"|\" separates the entries of ZORV_SIM_FOOTAGE only)");
 }
 
 }  // namespace

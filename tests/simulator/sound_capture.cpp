@@ -17,6 +17,7 @@ struct Capture {
     long wanted = 0;
     volatile LONG bytes = 0;
     volatile LONG frames = 0;
+    HANDLE arrived = nullptr;  // set at every frame, so a wait ends at the frame it waits for
 };
 
 void ZORV_CALL OnFrame(ZORV_AUDIO_CALLBACK_INFO* info) {
@@ -25,6 +26,7 @@ void ZORV_CALL OnFrame(ZORV_AUDIO_CALLBACK_INFO* info) {
     std::fwrite(info->frame.data, 1, size_t(info->frame.size), c->file);
     InterlockedExchangeAdd(&c->bytes, info->frame.size);
     InterlockedIncrement(&c->frames);
+    SetEvent(c->arrived);
 }
 
 int Fail(ZORV_STATUS status, const char* step) {
@@ -32,8 +34,9 @@ int Fail(ZORV_STATUS status, const char* step) {
     return status;
 }
 
+// Waits (at most 30 s) until done(c, target); the stop that follows comes at once.
 void WaitFor(const Capture& c, bool (*done)(const Capture&, long), long target) {
-    for (int i = 0; i < 3000 && !done(c, target); ++i) Sleep(10);
+    for (int i = 0; i < 3000 && !done(c, target); ++i) WaitForSingleObject(c.arrived, 10);
 }
 
 }  // namespace
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     Capture capture;
     capture.wanted = std::atol(argv[2]);
     const long restart = argc > 4 ? std::atol(argv[4]) : 0;
+    capture.arrived = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     capture.file = std::fopen(argv[1], "wb");
     if (!capture.file) return Fail(ZORV_STATUS_FILE_ERROR, "open output");
     ZORV_STATUS status = ZorvInitialize();
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
         ZorvDeleteAudioChannel(channel);
     }
     std::fclose(capture.file);
+    CloseHandle(capture.arrived);
     std::printf("frames %ld\n", capture.frames);
     const int result = status != 0 ? Fail(status, "capture") : 0;
     ZorvTerminate();

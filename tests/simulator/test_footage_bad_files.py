@@ -1,10 +1,14 @@
 """Files the board cannot play, given as ZORV_SIM_FOOTAGE or ZORV_SIM_SOUND: each is
 reported in one line on stderr in the form of every refused setting, naming the file and
 why, with the ffmpeg command that fixes it where one exists (the test runs that command and
-plays what it makes); the inputs keep the pattern and the audio channels the tone.  A
-cut-off last frame or sample is dropped with a note and the rest plays; a file that shrinks
-while a channel plays it ends the channel as end= says, with one line.  Every file is made
-by ffmpeg at test time, and broken by the test where it must be."""
+plays what it makes, so no printed kind of command fails); the inputs keep the pattern and
+the audio channels the tone.  A file offered in the wrong place (a WAV as footage, a Y4M as
+sound) or headerless data without raw= gets no command; a stream cut inside a NAL unit is
+known by the start codes that follow.  A cut-off last frame or sample is dropped with a note
+and the rest plays; a file that shrinks while a channel plays it ends the channel as end=
+says, with one line saying what the channel does, and the next start plays what the file
+still holds.  Every file is made by ffmpeg at test time, and broken by the test where it
+must be."""
 
 import os
 import re
@@ -70,6 +74,29 @@ def size_change(tmp_path):
         with open(path, "rb") as f:
             data += f.read()
     return edited(tmp_path, "two-sizes.h264", data)
+
+
+def cut_inside(packet):
+    """The x264 stream cut at a byte in the middle of the last NAL unit of access unit
+    `packet`: it begins inside a NAL unit, and its first whole one is the next unit's."""
+    def make(tmp_path):
+        path = stream(tmp_path, "s.h264")
+        with open(path, "rb") as f:
+            data = f.read()
+        pos, size, _ = footage.packets(path)[packet]
+        last = [s for s, e in footage.nal_units(data) if pos <= s < pos + size][-1]
+        return edited(tmp_path, "cut.h264", data[last + (pos + size - last) // 2:])
+    return make
+
+
+def raw_frames(tmp_path):
+    return footage.make_video(str(tmp_path / "frames.yuv"), ["-f", "lavfi", "-i", "testsrc2=size=64x48", "-frames:v",
+                                                             "2", "-f", "rawvideo", "-pix_fmt", "yuv420p"])
+
+
+def raw_samples(tmp_path):
+    return footage.make_video(str(tmp_path / "samples.pcm"), ["-f", "lavfi", "-i", footage.NOISE % (32000, "0.1"),
+                                                              "-ac", "1", "-f", "s16le"])
 
 
 def folder(tmp_path):
@@ -152,6 +179,31 @@ CASES = [
     pytest.param(FOOTAGE, h265, "", "an H.265 stream",
                  True, id="h265"),
     pytest.param(FOOTAGE, not_idr_first, "", "the first picture is not an IDR", True, id="first-not-idr"),
+    # Cut at an arbitrary byte: known by the start codes that follow, re-encoded, not made a Y4M.
+    pytest.param(FOOTAGE, cut_inside(0), "", "the stream begins inside a NAL unit (its first start code is at byte ",
+                 True, id="cut-inside-a-nal"),
+    pytest.param(FOOTAGE, cut_inside(0), "", "), and its first picture is not an IDR picture; re-encode it with: "
+                 "ffmpeg -f h264 -i ", True, id="cut-first-picture-not-idr"),
+    # A fixed file never takes the input's name: a clip.h264 that is an MP4, a clip.y4m that is an AVI.
+    pytest.param(FOOTAGE, container("clip.h264", "mp4"), "", "-f h264 %(dir)s/clip-fixed.h264;", True,
+                 id="mp4-named-h264"),
+    pytest.param(FOOTAGE, container("clip.y4m", "avi"), "", "an AVI file, not a YUV4MPEG2 file nor an H.264 elementary "
+                 "stream; convert it with: ffmpeg -i %(dir)s/clip.y4m -an -pix_fmt yuv420p %(dir)s/clip-fixed.y4m;",
+                 True, id="avi-named-y4m"),
+    # No conversion between sound and video, none without the layout of headerless data.
+    pytest.param(FOOTAGE, codec_file("pcm_s16le", "sound.wav"), "", "a WAV file: sound, not footage; give it as "
+                 "ZORV_SIM_SOUND", False, id="wav-as-footage"),
+    pytest.param(FOOTAGE, codec_file("libmp3lame", "sound.mp3"), "", "an MP3 file: sound, not footage", False,
+                 id="mp3-as-footage"),
+    pytest.param(FOOTAGE, raw_frames, "", "not a YUV4MPEG2 file nor an H.264 elementary stream; headerless frames need "
+                 "the option raw=yuyv422|yuv420p|yv12:WIDTHxHEIGHT[@FPS]", False, id="headerless-frames"),
+    pytest.param(SOUND, lambda p: good_y4m(p), "", "a YUV4MPEG2 file: video, not sound; give it as ZORV_SIM_FOOTAGE",
+                 False, id="y4m-as-sound"),
+    pytest.param(SOUND, lambda p: stream(p, "s.h264"), "", "an H.264 elementary stream: video, not sound", False, id="h264-as-sound"),
+    pytest.param(SOUND, container("clip.mp4", "mp4"), "", "an MP4 file, not a WAV file; if it holds sound, ffmpeg's "
+                 "-vn -ac 1 -c:a pcm_s16le makes a WAV file of it", False, id="mp4-as-sound"),
+    pytest.param(SOUND, raw_samples, "", "not a WAV file; headerless samples need the option raw=s16le:RATE:CHANNELS",
+                 False, id="headerless-samples"),
     pytest.param(FOOTAGE, size_change, "", "the picture size changes from 64x48 to 80x48", True,
                  id="size-change"),
     pytest.param(FOOTAGE, lambda p: edited(p, "short.yuv", bytes(1000)), "?raw=yuv420p:64x48", "no whole frame",
@@ -191,6 +243,7 @@ def test_bad_file(tmp_path, request, setting, make, options, why, fixable):
     prefix = 'zorv: ZORV_SIM_%s="%s" ignored: %s: ' % (setting, text, runs.windows_path(path))
     assert len(lines) == 1 and lines[0].startswith(prefix) and lines[0].endswith("; using the default"), \
         "%s: stderr %r" % (cid, result.stderr)
+    why = why % {"dir": str(tmp_path)}
     assert why in lines[0], "%s: %r does not say %r" % (cid, lines[0], why)
     command = re.search(r"with: (ffmpeg .*); using the default$", lines[0])
     assert bool(command) == fixable, "%s: %r" % (cid, lines[0])
@@ -206,7 +259,10 @@ def test_bad_file(tmp_path, request, setting, make, options, why, fixable):
 
 def plays_fixed(tmp_path, setting, path):
     if setting == FOOTAGE:
-        result, surfaces = footage.capture(tmp_path, {setting: runs.windows_path(path)}, 1, 0, -1)
+        # H.264 footage plays on an H.264 channel (HD-SDI here), anything else on HDMI in its own format.
+        h264 = path.endswith(".h264")
+        result, surfaces = footage.capture(tmp_path, {setting: runs.windows_path(path)}, 1, 4 if h264 else 0,
+                                           2 if h264 else -1)
         assert len(surfaces) == 1, repr(result)
         return result
     result, samples = footage.sound_capture(tmp_path, {setting: runs.windows_path(path)}, 100)
@@ -258,11 +314,65 @@ def test_cut_off_end_is_dropped_with_a_note(tmp_path, request, setting, make, dr
     assert result.stderr.splitlines() == lines, "%s: stderr %r" % (cid, result.stderr)
 
 
-@pytest.mark.parametrize("end, after", [("hold", "hold"), ("loop", "nosignal")])
-def test_file_shrinking_while_playing_ends_the_channel(tmp_path, end, after):
-    """A 60-frame clip cut to 10 frames as soon as the channel starts: frames 0..9 play, then
-    the channel ends as end= says (a looping one without a signal)."""
-    path = footage.make_video(str(tmp_path / "long.y4m"), ["-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25",
+def test_stream_cut_before_an_idr_plays_from_it(tmp_path):
+    """Cut inside the last NAL unit before the second IDR picture: the bytes before the
+    first start code are dropped with a note, and the rest passes through from that IDR."""
+    path = cut_inside(2)(tmp_path)
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(str(tmp_path / "s.h264"), "rb") as f:
+        whole = f.read()
+    cut = len(whole) - len(data)
+    packets = footage.packets(str(tmp_path / "s.h264"))
+    name = runs.windows_path(path)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": name}, 3, 4, 2)
+    assert result.stderr.splitlines() == ["zorv: ZORV_SIM_FOOTAGE: %s: the stream begins inside a NAL unit; the %d "
+                                          "bytes before its first start code are dropped" % (name, packets[3][0] - cut)
+                                          ], repr(result)
+    assert [s.planes[0].tobytes() for s in surfaces] == [whole[pos:pos + size] for pos, size, _ in packets[3:]], \
+        "not access units 3, 4, 5 of the stream"
+
+
+# id, options, fps, the trace text after which the file shrinks, frames it keeps, frames the
+# first run plays, surfaces, restart after, what the first run's later surfaces are (hold:
+# the last frame; the second run holds the last frame kept), the stderr lines (after the
+# path), the FOOTAGE: lines
+SHRINKS = [
+    pytest.param("", 25, "FOOTAGE: C1 start", 10, 10, 18, 14, "nosignal",
+                 ["the file shrank while C1 played it (frame 10 is gone): C1 has no signal now; started again, it "
+                  "loops over the frames the file still holds",
+                  "the file shrank and holds frames 0..9 of the play now; C1 plays them from frame 0"],
+                 ['start "%s" frame 0', 'end "%s" at frame 10: nosignal (the file shrank)', 'start "%s" frame 0'],
+                 id="loop-starts-again"),
+    pytest.param("?end=hold", 25, "FOOTAGE: C1 start", 10, 10, 18, 14, "hold",
+                 ["the file shrank while C1 played it (frame 10 is gone): C1 holds frame 9 now",
+                  "the file shrank and holds frames 0..9 of the play now; C1 holds frame 9"],
+                 ['start "%s" frame 0', 'end "%s" at frame 10: hold (the file shrank)', 'start "%s" frame 9'],
+                 id="hold"),
+    pytest.param("", 2, "FOOTAGE: C1 start", 0, 0, 4, 2, "nosignal",
+                 ["the file shrank while C1 played it (frame 0 is gone): C1 has no signal now; the file holds no "
+                  "frame of the play any more",
+                  "the file shrank and no longer holds frame 0, where the play begins; C1 cannot start it again and "
+                  "has no signal"],
+                 ['start "%s" frame 0', 'end "%s" at frame 0: nosignal (the file shrank)',
+                  'start "%s": no frame left (the file shrank): nosignal'],
+                 id="nothing-left"),
+    # Shrunk while the ended play held its last frame: the next run holds the last frame kept.
+    pytest.param("?frames=12,end=hold", 25, "FOOTAGE: C1 end", 5, 12, 40, 36, "hold",
+                 ["the file shrank and holds frames 0..4 of the play now; C1 holds frame 4"],
+                 ['start "%s" frame 0', 'end "%s" after frame 11: hold', 'start "%s" frame 4'],
+                 id="hold-after-the-end"),
+]
+
+
+@pytest.mark.parametrize("options, fps, when, kept, played, count, restart, after, lines, traced", SHRINKS)
+def test_file_shrinking_under_a_channel(tmp_path, request, options, fps, when, kept, played, count, restart, after,
+                                        lines, traced):
+    """A 60-frame clip cut to `kept` frames once the trace shows `when`: the frames play, then
+    the channel does what its line says; stopped and started again, it plays what the file
+    still holds, or says that it cannot."""
+    cid = request.node.callspec.id
+    path = footage.make_video(str(tmp_path / "long.y4m"), ["-f", "lavfi", "-i", "testsrc2=size=64x48:rate=%d" % fps,
                                                            "-frames:v", "60", "-pix_fmt", "yuv420p"])
     with open(path, "rb") as f:
         data = f.read()
@@ -271,22 +381,33 @@ def test_file_shrinking_while_playing_ends_the_channel(tmp_path, end, after):
     name = runs.windows_path(path)
     out = str(tmp_path / "capture.bin")
     trace = runs.TraceFile()
-    running = runs.start("sim_video_capture", {"FOOTAGE": name + "?end=" + end}, stdin="",
-                             args=(runs.windows_path(out), "14", "0", "0"), trace=trace)
+    running = runs.start("sim_video_capture", {"FOOTAGE": name + options}, stdin="",
+                         args=(runs.windows_path(out), str(count), "0", "0", str(restart)), trace=trace)
     deadline = time.time() + 30
-    while "FOOTAGE: C1 start" not in trace.read().text and time.time() < deadline:
+    while when not in trace.read().text and time.time() < deadline:
         time.sleep(0.01)
-    os.truncate(path, header + 10 * frame)
+    os.truncate(path, header + kept * frame)
     result = running.wait(60)
     trace.remove()
-    surfaces = [footage.SURFACE.match(l) for l in result.stdout.splitlines() if l.startswith("surface")]
-    assert len(surfaces) == 14, repr(result)
-    sizes = [int(m.group(2)) for m in surfaces]
-    assert sizes[:10] == [64] * 10, "%s: widths %r" % (end, sizes)
-    assert sizes[10:] == ([64] * 4 if after == "hold" else [0] * 4), "%s: widths %r" % (end, sizes)
-    lines = result.stderr.splitlines()
-    assert lines == ["zorv: ZORV_SIM_FOOTAGE: %s: the file shrank while C1 played it (frame 10 is gone); the "
-                     "channel ends as end=%s says" % (name, end)], lines
-    assert result.trace.footage[-1] == 'C1 end "%s" at frame 10: %s (the file shrank)' % (name, end), \
-        result.trace.footage
-    result.trace.assert_balanced(end)
+    matches = [footage.SURFACE.match(l) for l in result.stdout.splitlines() if l.startswith("surface")]
+    assert len(matches) == count, "%s: %r" % (cid, result)
+    widths = [int(m.group(2)) for m in matches]
+    first_run = [64] * played + [64 if after == "hold" else 0] * (restart - played)
+    assert widths[:restart] == first_run, "%s: widths %r" % (cid, widths)
+    planes = np.fromfile(out, dtype=np.uint8)
+    pictures = []
+    for width in widths:
+        pictures.append(planes[:2 * width * 48 if width else 0])
+        planes = planes[len(pictures[-1]):]
+    second = widths[restart:]
+    if kept == 0:
+        assert second == [0] * (count - restart), "%s: widths %r" % (cid, widths)
+    else:
+        shown = list(range(count - restart)) if after == "nosignal" else [kept - 1] * (count - restart)
+        for k, f in enumerate(shown):
+            assert np.array_equal(pictures[restart + k], pictures[f]), "%s: surface %d is not frame %d" % (
+                cid, restart + k, f)
+    assert result.stderr.splitlines() == ["zorv: ZORV_SIM_FOOTAGE: %s: %s" % (name, l) for l in lines], \
+        "%s: %r" % (cid, result.stderr)
+    assert result.trace.footage == ["C1 " + l % name for l in traced], "%s: %r" % (cid, result.trace.footage)
+    result.trace.assert_balanced(cid)

@@ -96,13 +96,52 @@ def test_access_units_pass_through(tmp_path, request, size, rate, frames, params
     assert trace.footage[0] == 'C1 start "%s" frame %d' % (runs.windows_path(path), first), trace.footage
 
 
-@pytest.mark.parametrize("fmt, input_code", [(YUYV, HD_SDI), (YV12, HD_SDI), (-1, HDMI)], ids=["yuyv", "yv12", "any"])
-def test_formats(tmp_path, fmt, input_code):
+OUT_OF_PLACE = "; put the entry on an H.264 input, e.g. 4:%s (HD-SDI, the input of zorvH264Acquisition)"
+IN_PLACE = "; on this input only a channel that asks for H.264 plays it, as zorvH264Acquisition does on HD-SDI"
+
+
+@pytest.mark.parametrize("fmt, entry_input, input_code, outcome, way", [
+    (YUYV, "", HD_SDI, "YUYV, so it is refused", OUT_OF_PLACE),
+    (YV12, "", HD_SDI, "YV12, so it is refused", OUT_OF_PLACE),
+    (-1, "", HDMI, "any format, so it gets H.264 surfaces, which the viewers and zorvYuvAcquisition do not show",
+     OUT_OF_PLACE),
+    (-1, "4:", HD_SDI, "any format, so it gets H.264 surfaces, which the viewers and zorvYuvAcquisition do not show",
+     IN_PLACE),
+], ids=["yuyv", "yv12", "any", "any-on-its-own-input"])
+def test_formats(tmp_path, fmt, entry_input, input_code, outcome, way):
     """The footage's signal is H.264 on every input: only H.264 (asked for, or the signal's
-    format) is delivered."""
+    format) is delivered, and a channel that asks for another format or any is told why
+    and where the entry belongs."""
     path = footage.x264_stream(str(tmp_path / "s.h264"), (160, 120), "10", 5, "keyint=5")
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": runs.windows_path(path)}, 2, input_code, fmt)
+    name = runs.windows_path(path)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": entry_input + name}, 2, input_code, fmt)
     if fmt == -1:
         assert result.code == 0 and [s.format for s in surfaces] == [H264, H264], repr(result)
     else:
         assert result.code == 7 and surfaces == [], repr(result)
+    assert [l for l in result.stderr.splitlines() if l.startswith("zorv:")] == [
+        "zorv: ZORV_SIM_FOOTAGE: %s: input %d plays this H.264 footage, which only an H.264 channel carries (the "
+        "board has no decoder); this channel asks for %s%s" % (name, input_code, outcome, way.replace("%s", name))
+    ], result.stderr
+    # The way out: on input 4 the H.264 channel plays it without a word, and HDMI keeps the pattern.
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + name}, 1, HD_SDI, H264)
+    assert result.code == 0 and result.stderr == "" and surfaces[0].format == H264, repr(result)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + name}, 1, HDMI, -1)
+    assert result.code == 0 and result.stderr == "" and surfaces[0].width == 1920, repr(result)
+
+
+def test_hold_after_the_last_access_unit(tmp_path):
+    """end=hold on a passed-through stream: after the last access unit, empty access units
+    (plane 0 of 0 bytes) of the picture's size, so a decoder keeps the last picture."""
+    path = footage.x264_stream(str(tmp_path / "s.h264"), (160, 120), "10", 4, "keyint=4")
+    units, _ = source_units(path)
+    name = runs.windows_path(path)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": name + "?end=hold"}, 7, HD_SDI, H264, seconds=10)
+    assert result.code == 0 and result.stderr == "" and len(surfaces) == 7, repr(result)
+    assert [s.planes[0].tobytes() for s in surfaces[:4]] == units
+    for n, s in enumerate(surfaces[4:], 4):
+        assert (s.width, s.height, s.format, s.sizes, s.pitches) == (160, 120, H264, [0, 0, 0], [0, 0, 0]), \
+            "surface %d: %dx%d format %d sizes %r" % (n, s.width, s.height, s.format, s.sizes)
+        assert s.frame_number((10, 1)) == n, "surface %d timestamp %d" % (n, s.timestamp)
+    assert result.trace.footage == ['C1 start "%s" frame 0' % name, 'C1 end "%s" after frame 3: hold' % name], \
+        result.trace.footage

@@ -218,17 +218,39 @@ def test_bands_over_the_footage(clips, tmp_path):
             pattern.assert_pictures_equal(got, want, "surface %d %s" % (n, name))
 
 
-# id, file, ffmpeg arguments, setting options, input, format, status
+YV12_ODD = ", and YV12 needs an even width (one chroma sample for each two pixels); the channel is refused: "
+# id, file (None: no footage), ZORV_SIM_VIDEO, input, format, status, the line (after "zorv: "; PATH is
+# the footage's), and the ZORV_SIM_VIDEO it gives as the way out (None: the footage must change)
 REFUSALS = [
-    pytest.param("odd.y4m", ODD + ["-pix_fmt", "yuv420p"], "", DVI_D, ANY, 8, id="odd-width-yv12"),
-    pytest.param("odd.y4m", ODD + ["-pix_fmt", "yuv420p"], "", HD_SDI, H264, 8,
-                 id="odd-size-h264-encoder"),
+    pytest.param("odd.y4m", "", DVI_D, ANY, 8, "ZORV_SIM_FOOTAGE: PATH: the footage on input 1 is 95x63" + YV12_ODD +
+                 "ask for YUYV with /yuyv in ZORV_SIM_VIDEO (1:95x63@10/yuyv), or give it an even width, such as "
+                 "94x63", "1:95x63@10/yuyv", id="odd-width-footage-yv12-input"),
+    pytest.param(None, "1:1279x719@60/yv12", DVI_D, ANY, 8, "ZORV_SIM_VIDEO: input 1 gives 1279x719" + YV12_ODD +
+                 "ask for YUYV with /yuyv in ZORV_SIM_VIDEO (1:1279x719@60/yuyv), or give it an even width, such as "
+                 "1278x719", "1:1279x719@60/yuyv", id="odd-width-signal-yv12-input"),
+    pytest.param(None, "0:1279x719@29.97", HDMI, YV12, 8, "ZORV_SIM_VIDEO: input 0 gives 1279x719" + YV12_ODD +
+                 "the program asks for YV12: give it an even width, such as 1278x719", "0:1278x719@29.97",
+                 id="odd-width-yv12-asked"),
+    pytest.param("odd.y4m", "", HD_SDI, H264, 8, "ZORV_SIM_FOOTAGE: PATH: the footage on input 4 is 95x63, and the "
+                 "board's H.264 encoder takes even sides only; the channel is refused: give it an even size, such as "
+                 "94x62", None, id="odd-size-h264-encoder"),
 ]
 
 
-@pytest.mark.parametrize("name, args, options, input_code, fmt, status", REFUSALS)
-def test_refusals(clips, tmp_path, request, name, args, options, input_code, fmt, status):
-    path, _ = clips(name, args)
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": runs.windows_path(path) + options}, 1, input_code,
-                                       fmt)
-    assert result.code == status and surfaces == [], "%s: %r" % (request.node.callspec.id, result)
+@pytest.mark.parametrize("name, video, input_code, fmt, status, line, way_out", REFUSALS)
+def test_refusals(clips, tmp_path, request, name, video, input_code, fmt, status, line, way_out):
+    """A size the input cannot give in the format asked: the status, and one line that says
+    why and the way out, which then works."""
+    cid = request.node.callspec.id
+    settings = {"VIDEO": video} if video else {}
+    if name:
+        path, _ = clips(name, ODD + ["-pix_fmt", "yuv420p"])
+        settings["FOOTAGE"] = runs.windows_path(path)
+        line = line.replace("PATH", settings["FOOTAGE"])
+    result, surfaces = footage.capture(tmp_path, settings, 1, input_code, fmt)
+    assert result.code == status and surfaces == [], "%s: %r" % (cid, result)
+    assert [l for l in result.stderr.splitlines() if l.startswith("zorv:")] == ["zorv: " + line], \
+        "%s: %r" % (cid, result.stderr)
+    if way_out:
+        result, surfaces = footage.capture(tmp_path, dict(settings, VIDEO=way_out), 1, input_code, fmt)
+        assert result.code == 0 and result.stderr == "" and len(surfaces) == 1, "%s: %r" % (cid, result)

@@ -5,7 +5,8 @@
 // line per surface:
 //   "surface N: WIDTHxHEIGHT format F sizes S0,S1,S2 pitches P0,P1,P2 timestamp T"
 // With RESTART_AFTER (0: none) the channel is stopped and started again
-// after that many surfaces.  Waits at most SECONDS (default 20) for the
+// after that many surfaces (one that comes before the stop is not kept).
+// Waits at most SECONDS (default 20) for the
 // surfaces: a channel that delivers nothing more ends the wait.  With IDR,
 // an H.264 channel gets the compression parameters the H.264 tool sets,
 // with an IDR picture every IDR.  Exit code: the status of the first failing
@@ -22,9 +23,9 @@ namespace {
 
 struct Capture {
     std::FILE* file = nullptr;
-    int wanted = 0;
+    volatile LONG wanted = 0;  // surfaces kept so far in this run (the first: RESTART_AFTER)
     volatile LONG count = 0;
-    HANDLE done = nullptr;
+    HANDLE done = nullptr;  // set when count reaches wanted
 };
 
 void ZORV_CALL OnSurface(ZORV_VIDEO_CALLBACK_INFO* info) {
@@ -44,14 +45,15 @@ int Fail(ZORV_STATUS status, const char* step) {
     return status;
 }
 
-// Waits until `target` surfaces came, or `ms` passed, or none came for a
-// second after the channel had started delivering.
+// Waits until `target` surfaces came (woken by the callback that brings the
+// last, so a restart follows it at once), or `ms` passed, or none came for a
+// second and a half after the channel had started delivering.
 void WaitFor(Capture& c, int target, DWORD ms) {
     const DWORD start = GetTickCount();
     LONG seen = c.count;
     DWORD lastChange = start;
     while (c.count < target && GetTickCount() - start < ms) {
-        Sleep(20);
+        WaitForSingleObject(c.done, 20);
         if (c.count != seen) {
             seen = c.count;
             lastChange = GetTickCount();
@@ -72,8 +74,10 @@ ZORV_STATUS SetCompression(ZORV_CHANNEL channel, int idr) {
 }
 
 int Run(const char* path, int count, int input, int format, int restartAfter, DWORD ms, int idr) {
+    const bool restart = restartAfter > 0 && restartAfter < count;
     Capture capture;
-    capture.wanted = count;
+    // The first run keeps exactly RESTART_AFTER surfaces: one that comes before the stop is dropped.
+    capture.wanted = restart ? restartAfter : count;
     capture.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     capture.file = std::fopen(path, "wb");
     if (!capture.file) return Fail(ZORV_STATUS_FILE_ERROR, "open output");
@@ -89,9 +93,10 @@ int Run(const char* path, int count, int input, int format, int restartAfter, DW
     if (idr > 0) status = SetCompression(channel, idr);
     if (status == 0) status = ZorvRegisterVideoChannelCallback(channel, OnSurface, &capture);
     if (status == 0) status = ZorvStartVideoChannel(channel);
-    if (status == 0 && restartAfter > 0 && restartAfter < count) {
+    if (status == 0 && restart) {
         WaitFor(capture, restartAfter, ms);
         ZorvStopVideoChannel(channel);
+        ResetEvent(capture.done);
         capture.wanted = count;
         status = ZorvStartVideoChannel(channel);
     }
