@@ -106,6 +106,40 @@ zorv_unmanaged_windows() {
   return $status
 }
 
+# zorv_wait_for [--while PID] SECONDS COMMAND...: runs COMMAND every 25 ms
+# until it succeeds (returns 0); gives up (returns 1) after SECONDS, or as
+# soon as the process PID, which was to bring it about, has ended.
+zorv_wait_for() {
+  local pid=""
+  if [ "$1" = --while ]; then
+    pid=$2
+    shift 2
+  fi
+  local tries=$(($1 * 40))
+  shift
+  until "$@"; do
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
+    [ $((tries -= 1)) -gt 0 ] || return 1
+    sleep 0.025
+  done
+}
+
+zorv_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Whether FILE's first line is complete (ends with a newline) and not empty.
+zorv_whole_line() {
+  local line
+  read -r line <"$1" && [ -n "$line" ]
+}
+
+# Ends a background process of this shell and waits for it: zorv_stop_child
+# PID (none when PID is empty).
+zorv_stop_child() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
 # An Xvfb of our own (a screen of ZORV_XVFB_SCREEN, default 1920x1200),
 # stopped by zorv_stop_xvfb.  Xvfb picks a free display
 # itself and writes its number to the descriptor -displayfd names once it
@@ -120,14 +154,8 @@ zorv_start_xvfb() {
   : >"$dir/display"
   setsid Xvfb -displayfd 3 -screen 0 "${ZORV_XVFB_SCREEN:-1920x1200}x24" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 </dev/null &
   ZORV_XVFB_PID=$!
-  local i
-  for i in $(seq 200); do
-    # A whole line: the number is complete.
-    if read -r n <"$dir/display" && [ -n "$n" ]; then break; fi
-    n=""
-    kill -0 "$ZORV_XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-  done
+  # A whole line: the number is complete.
+  zorv_wait_for --while "$ZORV_XVFB_PID" 10 zorv_whole_line "$dir/display" && read -r n <"$dir/display"
   if [ -z "$n" ]; then
     zorv_say "Xvfb failed to start:"
     tail -n 5 "$dir/log" | sed 's/^/  /' >&2
@@ -140,11 +168,8 @@ zorv_start_xvfb() {
 }
 
 zorv_stop_xvfb() {
-  if [ -n "${ZORV_XVFB_PID:-}" ]; then
-    kill "$ZORV_XVFB_PID" 2>/dev/null
-    wait "$ZORV_XVFB_PID" 2>/dev/null
-    ZORV_XVFB_PID=
-  fi
+  zorv_stop_child "${ZORV_XVFB_PID:-}"
+  ZORV_XVFB_PID=
 }
 
 # Whether an X server answers on $DISPLAY; says which display when not.
@@ -164,21 +189,13 @@ zorv_start_desktop() {
   ready=$(mktemp -u "${TMPDIR:-/tmp}/zorv-desktop.XXXXXX")
   setsid wine "$ZORV_BUILD/bin/keep_desktop.exe" "Z:${ready//\//\\}" >/dev/null 2>&1 </dev/null &
   ZORV_DESKTOP_PID=$!
-  local i
-  for i in $(seq 400); do
-    [ -e "$ready" ] && break
-    kill -0 "$ZORV_DESKTOP_PID" 2>/dev/null || break
-    sleep 0.025
-  done
+  zorv_wait_for --while "$ZORV_DESKTOP_PID" 10 test -e "$ready"
   rm -f "$ready"
 }
 
 zorv_stop_desktop() {
-  if [ -n "${ZORV_DESKTOP_PID:-}" ]; then
-    kill "$ZORV_DESKTOP_PID" 2>/dev/null
-    wait "$ZORV_DESKTOP_PID" 2>/dev/null
-    ZORV_DESKTOP_PID=
-  fi
+  zorv_stop_child "${ZORV_DESKTOP_PID:-}"
+  ZORV_DESKTOP_PID=
 }
 
 # The exit code of the program started in the background as
@@ -198,25 +215,24 @@ zorv_wait_program() {
 # program does not; a second interrupt while a console program ends can
 # crash Wine's handling of it).
 zorv_end_program() {
-  local pid=${ZORV_PROGRAM_PID:-} signal i
+  local pid=${ZORV_PROGRAM_PID:-} signal
   [ -n "$pid" ] || return 0
   for signal in "$@"; do
-    for i in $(seq 20); do
-      kill -0 "$pid" 2>/dev/null || return 0
-      sleep 0.05
-    done
+    zorv_wait_for 1 zorv_ended "$pid" && return 0
     kill -"$signal" "$pid" 2>/dev/null || return 0
   done
 }
 
-# Start the persistent wineserver and Wine's own background processes
-# (services, the desktop window) with no standard streams of ours.  Started
-# later, from inside a test, they would inherit that test's pipes and keep
-# its reader (ctest, a script) waiting after the test has ended.  The
-# desktop process ends soon after the last windowed process, so the built
-# keep_desktop holds it open until zorv_stop_wine.
+# Starts the wineserver and Wine's own background processes (services, the
+# desktop window) with no standard streams of ours: started later by a test
+# or a program, they would inherit its pipes, keep their reader (ctest, a
+# script) waiting after it has ended, and complain on its standard error
+# when the display goes.  The server stays until zorv_stop_wine, or with
+# SECONDS that long after the last program.  The desktop process ends soon
+# after the last windowed process, so the built keep_desktop holds it open
+# (until the server ends, or zorv_stop_desktop).  zorv_start_wine [SECONDS]
 zorv_start_wine() {
-  wineserver -p >/dev/null 2>&1 </dev/null
+  wineserver "-p${1:-}" >/dev/null 2>&1 </dev/null
   wine cmd /c exit >/dev/null 2>&1 </dev/null
   zorv_start_desktop
 }
@@ -224,13 +240,18 @@ zorv_start_wine() {
 zorv_stop_wine() { wineserver -k >/dev/null 2>&1; }
 
 # A whole session for several Wine programs (scripts): the prefix, an Xvfb
-# and a persistent wineserver of our own, all stopped when the calling
-# script exits (at once when Xvfb fails to start).
+# and a persistent wineserver of our own.  Fails when Xvfb does not start.
+# The calling script stops it, in its EXIT trap:
+#   trap zorv_stop_session EXIT; zorv_start_session || exit 1
 zorv_start_session() {
   zorv_ensure_prefix
-  zorv_start_xvfb || exit 1
+  zorv_start_xvfb || return 1
   zorv_start_wine
-  trap 'zorv_stop_wine; zorv_stop_xvfb' EXIT
+}
+
+zorv_stop_session() {
+  zorv_stop_wine
+  zorv_stop_xvfb
 }
 
 # ---- The test suite's lanes ----------------------------------------------
@@ -242,6 +263,7 @@ zorv_start_session() {
 # one such test per lane at a time), each with its own Xvfb, wineserver and
 # desktop.  NAME.env in that folder sets the DISPLAY and WINEPREFIX of each.
 ZORV_TEST_WINE="$ZORV_BUILD/test-wine"
+ZORV_STARTED_LANES=() # by zorv_start_lanes, for zorv_stop_lanes
 
 # How many lanes this machine runs: one per two processors, at most eight.
 zorv_lane_count() {
@@ -274,19 +296,15 @@ zorv_stop_lane() {
   if pid=$(cat "$ZORV_TEST_WINE/$name.xvfb" 2>/dev/null); then
     kill "$pid" 2>/dev/null
     # Not a child of this shell: wait until it has gone (KILL after 5 s).
-    local i
-    for i in $(seq 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null
+    zorv_wait_for 5 zorv_ended "$pid" || kill -KILL "$pid" 2>/dev/null
   fi
   rm -rf "$ZORV_TEST_WINE/$name" "$ZORV_TEST_WINE/$name.env" "$ZORV_TEST_WINE/$name.xvfb"
 }
 
 # zorv_start_lanes N: the template (made when missing), the shared prefix
 # and N lanes, started side by side; exports ZORV_TEST_WINE and enters the
-# shared lane.  Everything is stopped when the calling script exits.
+# shared lane.  The calling script stops them, in its EXIT trap:
+#   trap zorv_stop_lanes EXIT; zorv_start_lanes N || exit 1
 zorv_start_lanes() {
   local count=$1 names=(shared) i
   for i in $(seq "$count"); do names+=("$i"); done
@@ -296,7 +314,6 @@ zorv_start_lanes() {
   (export WINEPREFIX="$ZORV_TEST_WINE/template" && zorv_ensure_prefix && zorv_unmanaged_windows && wineserver -w) ||
     return 1
   ZORV_STARTED_LANES=("${names[@]}")
-  trap 'for lane in "${ZORV_STARTED_LANES[@]}"; do zorv_stop_lane "$lane" & done; wait' EXIT
   local pids=() failed=0
   for i in "${names[@]}"; do
     zorv_start_lane "$i" &
@@ -306,6 +323,17 @@ zorv_start_lanes() {
   [ $failed -eq 0 ] || return 1
   export ZORV_TEST_WINE
   . "$ZORV_TEST_WINE/shared.env"
+}
+
+# The lanes zorv_start_lanes started, stopped side by side.
+zorv_stop_lanes() {
+  local lane pids=()
+  for lane in "${ZORV_STARTED_LANES[@]}"; do
+    zorv_stop_lane "$lane" &
+    pids+=($!)
+  done
+  [ ${#pids[@]} -eq 0 ] || wait "${pids[@]}"
+  ZORV_STARTED_LANES=()
 }
 
 # In a test that ctest gave a lane (CTEST_RESOURCE_GROUP_0_LANES is

@@ -74,7 +74,7 @@ def run_in_session():
     prefix = os.environ.get("ZORV_BENCH_PREFIX") or os.path.join(ROOT, "build", "bench-wineprefix")
     script = ('. "$1/tools/lib.sh" && zorv_bootstrap && zorv_build_windows $2 || exit 1; '
               'export WINEPREFIX="$3" ZORV_XVFB_SCREEN="$4" ZORV_BENCH_SESSION=1; '
-              'zorv_start_session; /usr/bin/python3 "${@:5}"')
+              'trap zorv_stop_session EXIT; zorv_start_session || exit 1; /usr/bin/python3 "${@:5}"')
     return subprocess.call(["bash", "-c", script, "viewers_bench", ROOT, " ".join(TARGETS), prefix,
                             "%dx%d" % SCREEN, os.path.abspath(__file__)] + sys.argv[1:])
 

@@ -3,10 +3,12 @@
   format check   from a tree without .git and without git on PATH: the C++ files are found;
                  an unformatted file is named; no files found, or clang-format failing, is
                  said as such, never as unformatted files
+  tools/lib.sh   a session and the test lanes keep the calling script's own EXIT trap, and what
+                 they started ends with their stop functions
   tools/run      a display that does not answer is named and fails; on a display of its own
                  with relative build and prefix folders it says its one line and nothing
-                 else; Ctrl+C ends a GUI and a console program with 130 and leaves nothing of
-                 its own running
+                 else; Ctrl+C ends a GUI and a console program with 130, a TERM a GUI program
+                 with 143, and leaves nothing of its own running
   tools/fuzz     adds the run's new inputs to a corpus and removes none; --minimise may
   tools/screenshot-viewer   writes build/screenshots/, never the README's pictures; with
                  footage, waits for a frame of it in the dialog's picture, and fails (saving
@@ -19,6 +21,7 @@ Each run of a tool that starts Wine uses a copy of the test's prefix, never a us
 
 import hashlib
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -29,6 +32,7 @@ import pytest
 from PIL import Image
 
 import runs
+from viewers import wait_until
 
 ROOT = runs.SOURCE
 BUILD = os.path.dirname(runs.BIN)
@@ -69,6 +73,25 @@ def processes_of(prefix_path):
         except OSError:
             pass
     return found
+
+
+def wait_for_end(prefix_paths, timeout):
+    """Waits until no process of prefix_paths is left, each on its pidfd (which turns readable
+    as the process ends), for timeout seconds at the most."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        left = [pid for path in prefix_paths for pid, _ in processes_of(path)]
+        if not left:
+            return
+        for pid in left:
+            try:
+                fd = os.pidfd_open(pid)
+            except ProcessLookupError:
+                continue
+            try:
+                select.select([fd], [], [], max(0, deadline - time.monotonic()))
+            finally:
+                os.close(fd)
 
 
 # ---- the format check --------------------------------------------------------------------
@@ -170,31 +193,88 @@ def test_run_on_its_own_display_from_relative_folders(own_prefix):
     assert run.stdout.count("Callback for Video channel") > 100, run.stdout[-500:]
 
 
-@pytest.mark.parametrize("program", ["zorvDialogBased", "zorvH264Acquisition"])
-def test_ctrl_c_ends_the_program_and_the_tool(own_prefix, program):
+def ctrl_c(tool):
+    os.killpg(tool.pid, signal.SIGINT)  # what the terminal does on Ctrl+C
+
+
+def term(tool):
+    os.kill(tool.pid, signal.SIGTERM)  # what kill does: to the tool alone
+
+
+# id, the program, the call in its trace that shows it at work (the source dialog being
+# filled, the recording started), the signal and the tool's exit code
+SIGNALS = [
+    pytest.param("zorvDialogBased", "ZorvGetBoardType(", ctrl_c, 130, id="zorvDialogBased"),
+    pytest.param("zorvH264Acquisition", "ZorvStartVideoChannel(", ctrl_c, 130, id="zorvH264Acquisition"),
+    pytest.param("zorvDialogBased", "ZorvGetBoardType(", term, 143, id="zorvDialogBased-TERM"),
+]
+
+
+@pytest.mark.parametrize("program, at_work, send, code", SIGNALS)
+def test_ctrl_c_or_term_ends_the_program_and_the_tool(own_prefix, trace, program, at_work, send, code):
     tool = subprocess.Popen([os.path.join(ROOT, "tools", "run"), program], stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
-                            env=tool_env(DISPLAY=None, WINEPREFIX=own_prefix))
+                            env=tool_env(DISPLAY=None, WINEPREFIX=own_prefix, ZORV_SIM_TRACE=trace.windows))
     line = ""
     while not line.startswith("run: running %s.exe" % program):
         line = tool.stderr.readline()
         assert line, "the tool ended before it ran %s" % program
     command = program[:15]
-    deadline = time.time() + 30
-    while command not in [name for _, name in processes_of(own_prefix)] and time.time() < deadline:
-        time.sleep(0.1)
-    time.sleep(2)  # the program is up and running
-    os.killpg(tool.pid, signal.SIGINT)  # what the terminal does on Ctrl+C
-    assert tool.wait(timeout=20) == 130
+    wait_until(lambda: at_work in trace.read().text, "%s to call %s" % (program, at_work), timeout=30)
+    send(tool)
+    assert tool.wait(timeout=20) == code
     with tool.stderr:
         assert tool.stderr.read() == "", "the tool or its programs wrote after they were interrupted"
     left = [p for p in processes_of(own_prefix) if p[1] in (command, "Xvfb", "keep_desktop.ex")]
     assert left == [], left
     # Wine's own background processes end with the server, ten seconds after the program.
-    deadline = time.time() + 20
-    while processes_of(own_prefix) and time.time() < deadline:
-        time.sleep(0.2)
+    wait_for_end([own_prefix], 20)
     assert processes_of(own_prefix) == []
+
+
+# ---- tools/lib.sh's session and lanes ----------------------------------------------------
+
+def session_in_own_prefix(tmp_path, prefix):
+    """zorv_start_session in a copy of the test's prefix: (environment, its prefixes)."""
+    path = str(tmp_path / "prefix")
+    subprocess.run(["cp", "-a", prefix.path, path], check=True)
+    return tool_env(DISPLAY=None, WINEPREFIX=path), [path]
+
+
+def lanes_of_own_build(tmp_path, prefix):
+    """zorv_start_lanes in a build folder of the test's own, its template a copy of the test's
+    prefix, its programs the build's: (environment, its prefixes)."""
+    lanes = tmp_path / "build" / "windows" / "test-wine"
+    os.makedirs(lanes)
+    subprocess.run(["cp", "-a", prefix.path, str(lanes / "template")], check=True)
+    os.symlink(runs.BIN, lanes.parent / "bin")
+    env = tool_env(DISPLAY=None, WINEPREFIX=None, ZORV_BUILD_DIR=str(lanes.parent))
+    return env, [str(lanes / name) for name in ("shared", "1", "2")]
+
+
+# id, the environment and prefixes, the start and the stop in a calling script
+STARTS = [
+    pytest.param(session_in_own_prefix, "zorv_start_session", "zorv_stop_session", id="session"),
+    pytest.param(lanes_of_own_build, "zorv_start_lanes 2", "zorv_stop_lanes", id="lanes"),
+]
+
+
+@pytest.mark.parametrize("setup, start, stop", STARTS)
+def test_the_calling_script_owns_the_exit_trap(tmp_path, prefix, setup, start, stop):
+    env, prefixes = setup(tmp_path, prefix)
+    script = ('. "$1/tools/lib.sh"; trap \'echo "own trap" >&2; %s\' EXIT; %s || exit 1; '
+              'xdpyinfo >/dev/null || exit 3' % (stop, start))
+    try:
+        run = subprocess.run(["bash", "-c", script, "caller", ROOT], capture_output=True, text=True,
+                             stdin=subprocess.DEVNULL, timeout=120, env=env)
+        assert run.returncode == 0, run
+        assert run.stderr.endswith("own trap\n"), "the script's own trap did not run: %r" % run.stderr
+        wait_for_end(prefixes, 20)
+        left = [p for path in prefixes for p in processes_of(path)]
+        assert left == [], left
+    finally:
+        for pid, _ in [p for path in prefixes for p in processes_of(path)]:
+            os.kill(pid, signal.SIGKILL)
 
 
 # ---- tools/wine-exec ---------------------------------------------------------------------
