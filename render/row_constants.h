@@ -1,4 +1,5 @@
-// row_constants.h - the pixel formula regrouped for the vector rows.
+// row_constants.h - the pixel formula of zorv_surface.h regrouped for the
+// vector rows.
 //
 // With y = Y - 16, u = U - 128 and v = V - 128, each colour is the clamped
 // floor(S / 1024) of
@@ -7,13 +8,15 @@
 
 #include <stdint.h>
 
-namespace zorv::render::rowk {
+#include "zorv_surface.h"
 
-constexpr int16_t kLumaBias = 16, kChromaBias = 128;
-constexpr int32_t kLuma = 1192;
-constexpr int32_t kBu = 2065, kBv = 0;
-constexpr int32_t kGu = -401, kGv = -833;
-constexpr int32_t kRu = 0, kRv = 1634;
+namespace zorv::render::vector_rows {
+
+constexpr int16_t kLumaBias = kBt601LumaOffset, kChromaBias = kBt601ChromaOffset;
+constexpr int32_t kLuma = kBt601Luma;
+constexpr int32_t kBu = kBt601Bu, kBv = kBt601Bv;
+constexpr int32_t kGu = kBt601Gu, kGv = kBt601Gv;
+constexpr int32_t kRu = kBt601Ru, kRv = kBt601Rv;
 
 // ---- 32-bit sums (SSE2) -------------------------------------------------
 //
@@ -70,4 +73,4 @@ constexpr int32_t kGreenPair = WordPair(kGu * 32, kGv * 32);
 static_assert(kBv == 0 && kRu == 0, "blue and red each read one chroma sample");
 static_assert(kGu * 32 >= -32768 && kGv * 32 >= -32768, "the green pair fits 16-bit words");
 
-}  // namespace zorv::render::rowk
+}  // namespace zorv::render::vector_rows

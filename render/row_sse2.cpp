@@ -9,7 +9,7 @@
 namespace zorv::render {
 namespace {
 
-using namespace rowk;
+using namespace vector_rows;
 
 // One colour of four pixel pairs as 16-bit words in pixel order: the high
 // word of the even pixel's 64 S moved down, the odd pixel's left in place.

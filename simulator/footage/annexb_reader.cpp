@@ -6,6 +6,7 @@
 // whole.  The stream is read through once in large pieces; only each NAL
 // unit's first bytes (whole parameter sets) are examined.
 #include <map>
+#include <numeric>
 
 #include "h264_syntax.h"
 #include "settings.h"
@@ -90,14 +91,9 @@ bool Indexer::Sps(const std::vector<uint8_t>& nal, uint64_t at) {
         // A frame lasts two ticks; a rate above the board's limit leaves the input's rate.
         const uint64_t num = sps.timeScale, den = 2ull * sps.unitsInTick;
         if (sps.timing && num <= den * sim::kMaxFps && num <= 0x7FFFFFFF && den <= 0x7FFFFFFF) {
-            uint64_t a = num, b = den;
-            while (b != 0) {
-                const uint64_t t = a % b;
-                a = b;
-                b = t;
-            }
-            footage_->fpsNum = int(num / a);
-            footage_->fpsDen = int(den / a);
+            const uint64_t g = std::gcd(num, den);
+            footage_->fpsNum = int(num / g);
+            footage_->fpsDen = int(den / g);
         }
     }
     haveSps_ = true;
