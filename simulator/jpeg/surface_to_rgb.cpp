@@ -44,8 +44,6 @@ bool RequiredPlaneSizes(const ZORV_SURFACE& surface, int64_t sizes[3]) {
     PlaneNeeds needs{};
     switch (surface.format) {
         case ZORV_FORMAT_YUYV:
-            // The rule counts YUYV pixels in 32 bits; a count that wraps is no picture.
-            if (YuyvPixelCount(width, height) != int64_t(width) * height) return false;
             needs = YuyvPlaneNeeds(width, height);
             break;
         case ZORV_FORMAT_YV12:

@@ -11,9 +11,9 @@
 
 namespace zorv::jpeg {
 
-// Bytes each plane must hold for the surface's format, width and height;
-// false for a format other than YUYV or YV12, a size <= 0, or a YUYV picture
-// of 2^31 pixels or more.
+// Bytes each plane must hold for the surface's format, width and height
+// (zorv_surface.h; for a pixel count below 2^31, which the writer checks
+// before it reads); false for a format other than YUYV or YV12 or a size <= 0.
 bool RequiredPlaneSizes(const ZORV_SURFACE& surface, int64_t sizes[3]);
 
 // Writes width * height * 3 bytes to rgb.  The surface must have passed
