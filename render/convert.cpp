@@ -1,38 +1,42 @@
-// Whole-picture conversion: derive the layout, pick a row, walk the lines.
+// Whole-picture conversion: derive the layout, pick a row for the
+// instruction sets in force and the picture's size, walk the lines.
 #include "convert.h"
 
 #include "row.h"
 
 namespace zorv::render {
-namespace {
 
-// width x height as the signed 32-bit product of the layout (wrapping as
-// 32-bit arithmetic does, without undefined behaviour).
-int32_t PixelCount(int32_t width, int32_t height) { return int32_t(uint32_t(width) * uint32_t(height)); }
-
-int32_t RoundUp16(int32_t v) { return int32_t((uint32_t(v) + 15u) & ~15u); }
-
-}  // namespace
-
-int32_t Yv12LumaPitch(int32_t width) { return RoundUp16(width); }
-int32_t Yv12ChromaPitch(int32_t width) { return RoundUp16(width / 2); }
-
-PlaneNeeds YuyvPlaneNeeds(int32_t width, int32_t height) {
-    const int32_t n = PixelCount(width, height);
-    return {{n > 0 ? 2 * int64_t(n) : 0, 0, 0}};
+YuyvRowFn SelectYuyvRow(int64_t bytes) {
+#if defined(ZORV_ROW_X86)
+    const uint32_t cpu = ActiveCpuFeatures();
+    const bool stream = StreamsPastCache(bytes);
+    if (cpu & kCpuAvx512) return stream ? YuyvToArgbRow_AnyStream_AVX512 : YuyvToArgbRow_Any_AVX512;
+    if (cpu & kCpuAvx2) return stream ? YuyvToArgbRow_AnyStream_AVX2 : YuyvToArgbRow_Any_AVX2;
+    if (cpu & kCpuSse2) return YuyvToArgbRow_Any_SSE2;
+#endif
+    (void)bytes;
+    return YuyvToArgbRow_C;
 }
 
-PlaneNeeds Yv12PlaneNeeds(int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0) return {{0, 0, 0}};
-    const int64_t luma = int64_t(height - 1) * Yv12LumaPitch(width) + width;
-    const int64_t chroma = int64_t((height - 1) / 2) * Yv12ChromaPitch(width) + (width - 1) / 2 + 1;
-    return {{luma, chroma, chroma}};
+Yv12Rows SelectYv12Rows(int64_t bytes) {
+#if defined(ZORV_ROW_X86)
+    const uint32_t cpu = ActiveCpuFeatures();
+    const bool stream = StreamsPastCache(bytes);
+    if (cpu & kCpuAvx512)
+        return {Yv12ToArgbRow_Any_AVX512,
+                stream ? Yv12ToArgbRows_AnyStream_AVX512 : Yv12ToArgbRows_Any_AVX512};
+    if (cpu & kCpuAvx2)
+        return {Yv12ToArgbRow_Any_AVX2, stream ? Yv12ToArgbRows_AnyStream_AVX2 : Yv12ToArgbRows_Any_AVX2};
+    if (cpu & kCpuSse2) return {Yv12ToArgbRow_Any_SSE2, Yv12ToArgbRows_Any_SSE2};
+#endif
+    (void)bytes;
+    return {Yv12ToArgbRow_C, Yv12ToArgbRows_C};
 }
 
 }  // namespace zorv::render
 
 void ConvertYUYVToRGB32(int32_t width, int32_t height, const void* yuyv, uint32_t* out) {
-    const int32_t n = zorv::render::PixelCount(width, height);
+    const int32_t n = zorv::YuyvPixelCount(width, height);
     if (n <= 0) return;
     // Line boundaries play no part: the picture is one run of pixels.
     const int64_t bytes = 6 * int64_t(n);  // 2 source and 4 result bytes a pixel
@@ -41,8 +45,8 @@ void ConvertYUYVToRGB32(int32_t width, int32_t height, const void* yuyv, uint32_
 
 void ConvertYV12ToRGB32(int32_t width, int32_t height, const ZORV_SURFACE* surface, uint32_t* out) {
     if (width <= 0 || height <= 0) return;
-    const ptrdiff_t lumaPitch = zorv::render::Yv12LumaPitch(width);
-    const ptrdiff_t chromaPitch = zorv::render::Yv12ChromaPitch(width);
+    const ptrdiff_t lumaPitch = zorv::Yv12LumaPitch(width);
+    const ptrdiff_t chromaPitch = zorv::Yv12ChromaPitch(width);
     const auto* y = static_cast<const uint8_t*>(surface->planes[0]);
     const auto* v = static_cast<const uint8_t*>(surface->planes[1]);
     const auto* u = static_cast<const uint8_t*>(surface->planes[2]);

@@ -1,5 +1,6 @@
 // Which instruction sets the rows may use: detected once, narrowed by the
-// environment (ZORV_CPU_SCALAR=1) and by SetCpuMask.
+// environment (ZORV_CPU_SCALAR=1) and by SetCpuMask; and the cache size that
+// decides between cached and streaming stores.
 #include <stdlib.h>
 #include <string.h>
 
@@ -114,33 +115,6 @@ std::vector<KernelChoice> AvailableKernelChoices() {
     for (const KernelChoice& choice : KnownKernelChoices())
         if ((DetectedCpuFeatures() & choice.mask) == choice.mask) found.push_back(choice);
     return found;
-}
-
-YuyvRowFn SelectYuyvRow(int64_t bytes) {
-#if defined(ZORV_ROW_X86)
-    const uint32_t cpu = ActiveCpuFeatures();
-    const bool stream = StreamsPastCache(bytes);
-    if (cpu & kCpuAvx512) return stream ? YuyvToArgbRow_AnyStream_AVX512 : YuyvToArgbRow_Any_AVX512;
-    if (cpu & kCpuAvx2) return stream ? YuyvToArgbRow_AnyStream_AVX2 : YuyvToArgbRow_Any_AVX2;
-    if (cpu & kCpuSse2) return YuyvToArgbRow_Any_SSE2;
-#endif
-    (void)bytes;
-    return YuyvToArgbRow_C;
-}
-
-Yv12Rows SelectYv12Rows(int64_t bytes) {
-#if defined(ZORV_ROW_X86)
-    const uint32_t cpu = ActiveCpuFeatures();
-    const bool stream = StreamsPastCache(bytes);
-    if (cpu & kCpuAvx512)
-        return {Yv12ToArgbRow_Any_AVX512,
-                stream ? Yv12ToArgbRows_AnyStream_AVX512 : Yv12ToArgbRows_Any_AVX512};
-    if (cpu & kCpuAvx2)
-        return {Yv12ToArgbRow_Any_AVX2, stream ? Yv12ToArgbRows_AnyStream_AVX2 : Yv12ToArgbRows_Any_AVX2};
-    if (cpu & kCpuSse2) return {Yv12ToArgbRow_Any_SSE2, Yv12ToArgbRows_Any_SSE2};
-#endif
-    (void)bytes;
-    return {Yv12ToArgbRow_C, Yv12ToArgbRows_C};
 }
 
 }  // namespace zorv::render

@@ -22,7 +22,7 @@
 namespace zorv::render {
 namespace {
 
-using namespace rowk;
+using namespace vector_rows;
 
 // A 32-byte constant made of one 16-byte pattern in both lanes.
 #define ZORV_LANES(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)

@@ -20,7 +20,7 @@
 namespace zorv::render {
 namespace {
 
-using namespace rowk;
+using namespace vector_rows;
 
 // A 64-byte constant made of one 16-byte pattern in every lane.
 inline __m512i Lanes(__m128i pattern) { return _mm512_broadcast_i32x4(pattern); }

@@ -1,19 +1,13 @@
-// Scalar reference: the pixel formula and the rows built on it.
+// Scalar reference: the pixel formula of zorv_surface.h and the rows built on it.
 #include "convert.h"
 #include "row.h"
 
 namespace {
 
-inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
+// The rule's colour packed into a word: 0xFF, red, green, blue.
 inline uint32_t PixelOf(int y, int u, int v) {
-    const int32_t c = 1192 * (y - 16);
-    const int32_t d = u - 128;
-    const int32_t e = v - 128;
-    const int r = Clamp255((c + 1634 * e) >> 10);
-    const int g = Clamp255((c - 401 * d - 833 * e) >> 10);
-    const int b = Clamp255((c + 2065 * d) >> 10);
-    return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+    const zorv::Rgb8 rgb = zorv::Bt601Rgb(y, u, v);
+    return 0xFF000000u | (uint32_t(rgb.r) << 16) | (uint32_t(rgb.g) << 8) | uint32_t(rgb.b);
 }
 
 }  // namespace

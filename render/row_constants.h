@@ -1,4 +1,5 @@
-// row_constants.h - the pixel formula regrouped for the vector rows.
+// row_constants.h - the pixel formula of zorv_surface.h regrouped for the
+// vector rows.
 //
 // With y = Y - 16, u = U - 128 and v = V - 128, each colour is the clamped
 // floor(S / 1024) of
@@ -7,13 +8,9 @@
 
 #include <stdint.h>
 
-namespace zorv::render::rowk {
+#include "zorv_surface.h"
 
-constexpr int16_t kLumaBias = 16, kChromaBias = 128;
-constexpr int32_t kLuma = 1192;
-constexpr int32_t kBu = 2065, kBv = 0;
-constexpr int32_t kGu = -401, kGv = -833;
-constexpr int32_t kRu = 0, kRv = 1634;
+namespace zorv::render::vector_rows {
 
 // ---- 32-bit sums (SSE2) -------------------------------------------------
 //
@@ -30,11 +27,11 @@ constexpr int kScaleShift = 6;  // samples are held times 64 = 2^(16 - 10)
 constexpr int32_t WordPair(int32_t low, int32_t high) {
     return int32_t((uint32_t(uint16_t(int16_t(high))) << 16) | uint16_t(int16_t(low)));
 }
-constexpr int32_t kLumaEven = WordPair(kLuma, 0);  // 1192 y0 of a (y0, y1) pair
-constexpr int32_t kLumaOdd = WordPair(0, kLuma);   // 1192 y1
-constexpr int32_t kChromaB = WordPair(kBu, kBv);   // over a (u, v) pair
-constexpr int32_t kChromaG = WordPair(kGu, kGv);
-constexpr int32_t kChromaR = WordPair(kRu, kRv);
+constexpr int32_t kLumaEven = WordPair(kBt601Luma, 0);      // 1192 y0 of a (y0, y1) pair
+constexpr int32_t kLumaOdd = WordPair(0, kBt601Luma);       // 1192 y1
+constexpr int32_t kChromaB = WordPair(kBt601Bu, kBt601Bv);  // over a (u, v) pair
+constexpr int32_t kChromaG = WordPair(kBt601Gu, kBt601Gv);
+constexpr int32_t kChromaR = WordPair(kBt601Ru, kBt601Rv);
 
 // ---- 16-bit sums (AVX2, AVX-512) ------------------------------------------
 //
@@ -49,25 +46,26 @@ constexpr int32_t kChromaR = WordPair(kRu, kRv);
 // of the top bit turns the byte into the colour).  Adds that may leave 16 bits
 // saturate: a saturated T lies beyond -16384..16383 on the side of the true T,
 // so it clamps to the same byte.
-constexpr int kLumaStep = kLuma / 8;  // 149
-static_assert(kLuma % 8 == 0, "the 16-bit sums need the luma weight a multiple of 8");
-constexpr int16_t kWindowBias = kLumaStep * (kChromaBias - kLumaBias) - 128 * 128;  // 304
-constexpr int16_t kLumaPlainOffset = kLumaStep * kChromaBias - kWindowBias;         // 18768
+constexpr int kLumaStep = kBt601Luma / 8;  // 149
+static_assert(kBt601Luma % 8 == 0, "the 16-bit sums need the luma weight a multiple of 8");
+constexpr int16_t kWindowBias = kLumaStep * (kBt601ChromaOffset - kBt601LumaOffset) - 128 * 128;  // 304
+constexpr int16_t kLumaPlainOffset = kLumaStep * kBt601ChromaOffset - kWindowBias;                // 18768
 constexpr int16_t kAlphaWord = 127;  // a word that packs to the byte 0xFF once flipped
 
 // The chroma words hold 256 u and 256 v: the flipped sample as a high byte.
 // floor(c / 8) then comes as the high word of a product:
-//  - green, from pmaddwd of the pair (256 u, 256 v) by (32 kGu, 32 kGv), whose
-//    32-bit sum is 65536 x c / 8 (in -19590..19744, one 16-bit word);
+//  - green, from pmaddwd of the pair (256 u, 256 v) by 32 times the green
+//    weights, whose 32-bit sum is 65536 x c / 8 (in -19590..19744, one 16-bit
+//    word);
 //  - blue, floor(2065 u / 8) = 256 u + floor(17 u / 8), where pmulhw of 256 u
 //    by 32 x 17 gives the second part, and 256 u is added with saturation last
 //    (the whole, up to 33040 in size, does not fit 16 bits);
 //  - red alike, floor(1634 v / 8) = 256 v + floor(-414 v / 8).
-constexpr int32_t kChromaWholeStep = 2048;                             // 256 u x 8: the 256 u part of ku u
-constexpr int16_t kBlueRest = int16_t((kBu - kChromaWholeStep) * 32);  // 544
-constexpr int16_t kRedRest = int16_t((kRv - kChromaWholeStep) * 32);   // -13248
-constexpr int32_t kGreenPair = WordPair(kGu * 32, kGv * 32);
-static_assert(kBv == 0 && kRu == 0, "blue and red each read one chroma sample");
-static_assert(kGu * 32 >= -32768 && kGv * 32 >= -32768, "the green pair fits 16-bit words");
+constexpr int32_t kChromaWholeStep = 2048;  // 256 u x 8: the 256 u part of ku u
+constexpr int16_t kBlueRest = int16_t((kBt601Bu - kChromaWholeStep) * 32);  // 544
+constexpr int16_t kRedRest = int16_t((kBt601Rv - kChromaWholeStep) * 32);   // -13248
+constexpr int32_t kGreenPair = WordPair(kBt601Gu * 32, kBt601Gv * 32);
+static_assert(kBt601Bv == 0 && kBt601Ru == 0, "blue and red each read one chroma sample");
+static_assert(kBt601Gu * 32 >= -32768 && kBt601Gv * 32 >= -32768, "the green pair fits 16-bit words");
 
-}  // namespace zorv::render::rowk
+}  // namespace zorv::render::vector_rows

@@ -9,7 +9,7 @@
 namespace zorv::render {
 namespace {
 
-using namespace rowk;
+using namespace vector_rows;
 
 // One colour of four pixel pairs as 16-bit words in pixel order: the high
 // word of the even pixel's 64 S moved down, the odd pixel's left in place.
@@ -23,8 +23,8 @@ inline __m128i Channel(__m128i lumaEven, __m128i lumaOdd, __m128i uv, int32_t ch
 // Four pixel pairs: yy holds (Y0, Y1) and uv holds (U, V) word pairs, one
 // pair per 32-bit lane, as plain samples 0..255.  Writes 8 pixels in order.
 inline void ConvertPairs(__m128i yy, __m128i uv, uint32_t* dst) {
-    yy = _mm_slli_epi16(_mm_sub_epi16(yy, _mm_set1_epi16(kLumaBias)), kScaleShift);
-    uv = _mm_slli_epi16(_mm_sub_epi16(uv, _mm_set1_epi16(kChromaBias)), kScaleShift);
+    yy = _mm_slli_epi16(_mm_sub_epi16(yy, _mm_set1_epi16(kBt601LumaOffset)), kScaleShift);
+    uv = _mm_slli_epi16(_mm_sub_epi16(uv, _mm_set1_epi16(kBt601ChromaOffset)), kScaleShift);
     const __m128i lumaEven = _mm_madd_epi16(yy, _mm_set1_epi32(kLumaEven));
     const __m128i lumaOdd = _mm_madd_epi16(yy, _mm_set1_epi32(kLumaOdd));
     const __m128i b = Channel(lumaEven, lumaOdd, uv, kChromaB);

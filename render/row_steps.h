@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-namespace zorv::render::rowk {
+namespace zorv::render::vector_rows {
 
 // The loads of the next pair run ahead of the arithmetic of this one when
 // there are registers to hold them: the i686 build has 8 vector registers,
@@ -32,4 +32,4 @@ inline void TakeStepPairs(int steps, Load in, Pair pair, One one) {
     if (s < steps) one(in(s), s);
 }
 
-}  // namespace zorv::render::rowk
+}  // namespace zorv::render::vector_rows

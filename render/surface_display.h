@@ -16,7 +16,7 @@
 // bytes, so the allocation fails: std::bad_alloc escapes from these calls
 // and the caller decides (skip the picture, draw nothing).  A surface whose
 // planes are null or smaller (sizes[]) than the layout the converter reads
-// is not converted or drawn (see zorv::render::YuyvPlaneNeeds).  A negative
+// is not converted or drawn (see zorv::YuyvPlaneNeeds).  A negative
 // width or height describes no picture and also requests SIZE_MAX bytes.
 //
 // The window handle is an HWND on Windows; the few Win32 calls go through

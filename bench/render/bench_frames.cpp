@@ -3,16 +3,13 @@
 #include "convert.h"
 
 BenchFrames::BenchFrames(int w, int h)
-    : width(w),
-      height(h),
-      lumaPitch(zorv::render::Yv12LumaPitch(w)),
-      chromaPitch(zorv::render::Yv12ChromaPitch(w)) {
+    : width(w), height(h), lumaPitch(zorv::Yv12LumaPitch(w)), chromaPitch(zorv::Yv12ChromaPitch(w)) {
     uint32_t seed = 12345;
     auto next = [&] { return uint8_t((seed = seed * 1664525u + 1013904223u) >> 24); };
     yuyv.resize(2 * size_t(w) * h);
     for (uint8_t& b : yuyv) b = next();
     y.resize(size_t(lumaPitch) * h);
-    u.resize(size_t(chromaPitch) * ((h + 1) / 2));
+    u.resize(size_t(chromaPitch) * zorv::Yv12ChromaLines(h));
     v.resize(u.size());
     for (uint8_t& b : y) b = next();
     for (uint8_t& b : u) b = next();

@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include <numeric>
+
 #include "zorv.h"
 
 namespace zorv::sim {
@@ -82,14 +84,9 @@ bool ParseFps(const std::string& text, int* num, int* den) {
     }
     for (size_t i = 0; i < fraction.size(); ++i) d *= 10;
     if (n <= 0 || n > kMaxFps * d) return false;
-    long long a = n, b = d;
-    while (b != 0) {
-        const long long t = a % b;
-        a = b;
-        b = t;
-    }
-    *num = int(n / a);
-    *den = int(d / a);
+    const long long g = std::gcd(n, d);
+    *num = int(n / g);
+    *den = int(d / g);
     return true;
 }
 

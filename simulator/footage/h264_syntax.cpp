@@ -1,5 +1,7 @@
 #include "h264_syntax.h"
 
+#include <numeric>
+
 #include "settings.h"
 
 namespace zorv::footage {
@@ -220,15 +222,10 @@ std::string SpsRefusal(const SpsInfo& sps, bool* format) {
 bool SpsFrameRate(const SpsInfo& sps, int* num, int* den) {
     const uint64_t n = sps.timeScale, d = 2ull * sps.unitsInTick;
     if (!sps.timing || n > d * sim::kMaxFps || n > 0x7FFFFFFF || d > 0x7FFFFFFF) return false;
-    uint64_t a = n, b = d;
-    while (b != 0) {
-        const uint64_t t = a % b;
-        a = b;
-        b = t;
-    }
-    if (a == 0) return false;
-    *num = int(n / a);
-    *den = int(d / a);
+    const uint64_t g = std::gcd(n, d);
+    if (g == 0) return false;
+    *num = int(n / g);
+    *den = int(d / g);
     return true;
 }
 

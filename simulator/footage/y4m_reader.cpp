@@ -4,6 +4,7 @@
 // checks every frame line and skips the planes, so a file of any length is
 // read in small pieces.
 #include <cstring>
+#include <numeric>
 
 #include "settings.h"
 #include "video_footage.h"
@@ -45,15 +46,6 @@ bool Ratio(const std::string& text, long long* num, long long* den) {
     const size_t colon = text.find(':');
     return colon != std::string::npos && Digits(text.substr(0, colon), 0x7FFFFFFF, num) &&
            Digits(text.substr(colon + 1), 0x7FFFFFFF, den);
-}
-
-long long Gcd(long long a, long long b) {
-    while (b != 0) {
-        const long long t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
 }
 
 bool ColourSpace(const std::string& name, Chroma* chroma) {
@@ -160,7 +152,7 @@ bool ParseY4mHeader(const std::string& header, const std::string& path, VideoFoo
             FixCommand(path, "-pix_fmt yuv420p", "-8bit.y4m");
         return false;
     }
-    const long long g = Gcd(num, den);
+    const long long g = std::gcd(num, den);
     footage->container = Container::kY4m;
     footage->width = int(w);
     footage->height = int(h);

@@ -1,15 +1,15 @@
 #include "surface_to_rgb.h"
 
+#include "zorv_surface.h"
+
 namespace zorv::jpeg {
 namespace {
 
-uint8_t Clamp(int value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
-
 void YuvToRgb(int y, int u, int v, uint8_t* rgb) {
-    const int c = 1192 * (y - 16);
-    rgb[0] = Clamp((c + 1634 * (v - 128)) >> 10);
-    rgb[1] = Clamp((c - 401 * (u - 128) - 833 * (v - 128)) >> 10);
-    rgb[2] = Clamp((c + 2065 * (u - 128)) >> 10);
+    const Rgb8 colour = Bt601Rgb(y, u, v);
+    rgb[0] = colour.r;
+    rgb[1] = colour.g;
+    rgb[2] = colour.b;
 }
 
 // Pixels follow each other in pairs, Y0 U Y1 V, across line ends.
@@ -39,20 +39,21 @@ void Yv12ToRgb(const ZORV_SURFACE& surface, uint8_t* rgb) {
 }  // namespace
 
 bool RequiredPlaneSizes(const ZORV_SURFACE& surface, int64_t sizes[3]) {
-    const int64_t width = surface.width, height = surface.height;
+    const int32_t width = surface.width, height = surface.height;
     if (width <= 0 || height <= 0) return false;
+    PlaneNeeds needs{};
     switch (surface.format) {
         case ZORV_FORMAT_YUYV:
-            sizes[0] = 2 * width * height;
-            sizes[1] = sizes[2] = 0;
-            return true;
+            needs = YuyvPlaneNeeds(width, height);
+            break;
         case ZORV_FORMAT_YV12:
-            sizes[0] = (height - 1) * Yv12LumaPitch(surface.width) + width;
-            sizes[1] = sizes[2] = (height - 1) / 2 * Yv12ChromaPitch(surface.width) + (width - 1) / 2 + 1;
-            return true;
+            needs = Yv12PlaneNeeds(width, height);
+            break;
         default:
             return false;
     }
+    for (int i = 0; i < 3; ++i) sizes[i] = needs.bytes[i];
+    return true;
 }
 
 void SurfaceToRgb(const ZORV_SURFACE& surface, uint8_t* rgb) {

@@ -1,6 +1,7 @@
 // surface_to_rgb.h - YUYV and YV12 surfaces to packed 8-bit RGB (R, G, B
-// bytes per pixel), with the viewers' BT.601 studio-range formula.  Kept
-// here so that the library does not depend on the programs' render code.
+// bytes per pixel), with the layout and the colour of zorv_surface.h, as the
+// viewers paint them (the library does not depend on the programs' render
+// code).
 #pragma once
 
 #include <cstddef>
@@ -10,13 +11,10 @@
 
 namespace zorv::jpeg {
 
-// Bytes each plane must hold for the surface's format, width and height;
-// false for a format other than YUYV or YV12 or a size <= 0.
+// Bytes each plane must hold for the surface's format, width and height
+// (zorv_surface.h; for a pixel count below 2^31, which the writer checks
+// before it reads); false for a format other than YUYV or YV12 or a size <= 0.
 bool RequiredPlaneSizes(const ZORV_SURFACE& surface, int64_t sizes[3]);
-
-// YV12 line pitches, derived from the width as the viewers derive them.
-inline int Yv12LumaPitch(int width) { return (width + 15) & ~15; }
-inline int Yv12ChromaPitch(int width) { return (width / 2 + 15) & ~15; }
 
 // Writes width * height * 3 bytes to rgb.  The surface must have passed
 // RequiredPlaneSizes against its sizes[].  An unpaired last YUYV pixel (odd

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "jpeg_test_surfaces.h"
 #include "jpeg_writer.h"
+#include "pattern_surface.h"
+#include "test_files.h"
 
 namespace zorv::jpeg {
 namespace {
+
+constexpr uint32_t kFrame = 7;  // any frame of the pattern
 
 // Runs the Pillow decoder; returns its "WIDTH HEIGHT MODE" line.
 std::string DecodeWithPillow(const std::string& jpeg, const std::string& rgb) {
@@ -53,12 +56,12 @@ TEST(JpegPsnr, DecodesToTheViewersPicture) {
     for (const Case& c : cases) {
         const std::string id = std::string(c.format == ZORV_FORMAT_YUYV ? "YUYV " : "YV12 ") +
                                std::to_string(c.width) + "x" + std::to_string(c.height);
-        const testing::TestSurface surface(c.format, c.width, c.height);
+        const PatternSurface pattern(c.format, c.width, c.height, kFrame);
         const std::string jpeg = folder + "/snapshot.jpg", rgb = folder + "/decoded.rgb";
-        ASSERT_EQ(SaveSurface(jpeg.c_str(), surface.Get(), 75), ZORV_STATUS_SUCCESS) << id;
+        ASSERT_EQ(SaveSurface(jpeg.c_str(), pattern.surface, 75), ZORV_STATUS_SUCCESS) << id;
         const std::string info = DecodeWithPillow(jpeg, rgb);
         EXPECT_EQ(info, std::to_string(c.width) + " " + std::to_string(c.height) + " RGB\n") << id;
-        const std::vector<uint8_t> decoded = testing::ReadFile(rgb), expected = surface.ExpectedRgb();
+        const std::vector<uint8_t> decoded = testing::ReadFile(rgb), expected = pattern.ExpectedRgb();
         ASSERT_EQ(decoded.size(), expected.size()) << id;
         const double psnr = Psnr(decoded, expected);
         std::printf("%-16s PSNR %.2f dB\n", id.c_str(), psnr);

@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "jpeg_test_surfaces.h"
 #include "jpeg_writer.h"
+#include "pattern_surface.h"
+#include "test_files.h"
 
 namespace zorv::jpeg {
 namespace {
 
+constexpr uint32_t kFrame = 7;  // any frame of the pattern
+
 using testing::ListFolder;
 using testing::ReadFile;
-using testing::TestSurface;
 
 class JpegWriter : public ::testing::Test {
 protected:
@@ -35,7 +37,8 @@ TEST_F(JpegWriter, WritesWholeFileAndNothingElse) {
     for (int format : {ZORV_FORMAT_YUYV, ZORV_FORMAT_YV12}) {
         SCOPED_TRACE(format == ZORV_FORMAT_YUYV ? "YUYV" : "YV12");
         const std::string path = PathOf("snapshot.jpg");
-        ASSERT_EQ(SaveSurface(path.c_str(), TestSurface(format, 64, 48).Get(), 75), ZORV_STATUS_SUCCESS);
+        ASSERT_EQ(SaveSurface(path.c_str(), PatternSurface(format, 64, 48, kFrame).surface, 75),
+                  ZORV_STATUS_SUCCESS);
         EXPECT_TRUE(IsWholeJpeg(ReadFile(path)));
         EXPECT_EQ(ListFolder(folder_), std::vector<std::string>{"snapshot.jpg"});
     }
@@ -44,7 +47,7 @@ TEST_F(JpegWriter, WritesWholeFileAndNothingElse) {
 TEST_F(JpegWriter, ReplacesAnExistingFileWhole) {
     const std::string path = PathOf("old.jpg");
     ASSERT_TRUE(testing::WriteFile(path, std::vector<uint8_t>(1 << 20, 0xAB)));
-    ASSERT_EQ(SaveSurface(path.c_str(), TestSurface(ZORV_FORMAT_YV12, 32, 32).Get(), 75),
+    ASSERT_EQ(SaveSurface(path.c_str(), PatternSurface(ZORV_FORMAT_YV12, 32, 32, kFrame).surface, 75),
               ZORV_STATUS_SUCCESS);
     const std::vector<uint8_t> file = ReadFile(path);
     EXPECT_TRUE(IsWholeJpeg(file));
@@ -53,10 +56,10 @@ TEST_F(JpegWriter, ReplacesAnExistingFileWhole) {
 }
 
 TEST_F(JpegWriter, QualityReachesTheEncoder) {
-    const TestSurface surface(ZORV_FORMAT_YUYV, 320, 240);
+    const PatternSurface pattern(ZORV_FORMAT_YUYV, 320, 240, kFrame);
     const std::string low = PathOf("low.jpg"), high = PathOf("high.jpg");
-    ASSERT_EQ(SaveSurface(low.c_str(), surface.Get(), 10), ZORV_STATUS_SUCCESS);
-    ASSERT_EQ(SaveSurface(high.c_str(), surface.Get(), 95), ZORV_STATUS_SUCCESS);
+    ASSERT_EQ(SaveSurface(low.c_str(), pattern.surface, 10), ZORV_STATUS_SUCCESS);
+    ASSERT_EQ(SaveSurface(high.c_str(), pattern.surface, 95), ZORV_STATUS_SUCCESS);
     EXPECT_LT(ReadFile(low).size(), ReadFile(high).size());
 }
 
@@ -113,27 +116,28 @@ TEST_F(JpegWriter, FailuresWriteNothing) {
          0, ZORV_STATUS_INVALID_QUALITY},
     };
     for (const Case& c : cases) {
-        TestSurface surface(c.format, c.width, c.height);
-        c.spoil(&surface.Mutable());
+        PatternSurface pattern(c.format, c.width, c.height, kFrame);
+        c.spoil(&pattern.surface);
         const std::string path = PathOf("x.jpg");
-        EXPECT_EQ(SaveSurface(c.nullPath ? nullptr : path.c_str(), surface.Get(), c.quality), c.expected)
+        EXPECT_EQ(SaveSurface(c.nullPath ? nullptr : path.c_str(), pattern.surface, c.quality), c.expected)
             << c.id;
         EXPECT_TRUE(ListFolder(folder_).empty()) << c.id;
     }
 }
 
 TEST_F(JpegWriter, EmptyPathIsRejected) {
-    EXPECT_EQ(SaveSurface("", TestSurface(ZORV_FORMAT_YUYV, 16, 16).Get(), 75), ZORV_STATUS_NULL_POINTER);
+    EXPECT_EQ(SaveSurface("", PatternSurface(ZORV_FORMAT_YUYV, 16, 16, kFrame).surface, 75),
+              ZORV_STATUS_NULL_POINTER);
 }
 
 TEST_F(JpegWriter, UnwritableTargetsGiveFileErrorAndLeaveNoTemporary) {
-    const TestSurface surface(ZORV_FORMAT_YUYV, 16, 16);
-    EXPECT_EQ(SaveSurface(PathOf("missing/x.jpg").c_str(), surface.Get(), 75), ZORV_STATUS_FILE_ERROR);
+    const PatternSurface pattern(ZORV_FORMAT_YUYV, 16, 16, kFrame);
+    EXPECT_EQ(SaveSurface(PathOf("missing/x.jpg").c_str(), pattern.surface, 75), ZORV_STATUS_FILE_ERROR);
     EXPECT_TRUE(ListFolder(folder_).empty());
     // A folder in the target's place: the temporary is written, the rename fails.
     const std::string folderTarget = PathOf("taken.jpg");
     std::filesystem::create_directory(folderTarget);
-    EXPECT_EQ(SaveSurface(folderTarget.c_str(), surface.Get(), 75), ZORV_STATUS_FILE_ERROR);
+    EXPECT_EQ(SaveSurface(folderTarget.c_str(), pattern.surface, 75), ZORV_STATUS_FILE_ERROR);
     EXPECT_EQ(ListFolder(folder_), std::vector<std::string>{"taken.jpg"});
     EXPECT_TRUE(std::filesystem::is_directory(folderTarget));
 }
@@ -142,11 +146,11 @@ TEST_F(JpegWriter, FailedSaveKeepsTheExistingFile) {
     const std::string path = PathOf("keep.jpg");
     const std::vector<uint8_t> old(1000, 0x5A);
     ASSERT_TRUE(testing::WriteFile(path, old));
-    EXPECT_EQ(SaveSurface(path.c_str(), TestSurface(ZORV_FORMAT_YUYV, 16, 16).Get(), 0),
+    EXPECT_EQ(SaveSurface(path.c_str(), PatternSurface(ZORV_FORMAT_YUYV, 16, 16, kFrame).surface, 0),
               ZORV_STATUS_INVALID_QUALITY);
-    TestSurface shortPlane(ZORV_FORMAT_YV12, 16, 16);
-    shortPlane.Mutable().sizes[2] = 10;
-    EXPECT_EQ(SaveSurface(path.c_str(), shortPlane.Get(), 75), ZORV_STATUS_INVALID_SIZE);
+    PatternSurface shortPlane(ZORV_FORMAT_YV12, 16, 16, kFrame);
+    shortPlane.surface.sizes[2] = 10;
+    EXPECT_EQ(SaveSurface(path.c_str(), shortPlane.surface, 75), ZORV_STATUS_INVALID_SIZE);
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(ListFolder(folder_), std::vector<std::string>{"keep.jpg"});
 }

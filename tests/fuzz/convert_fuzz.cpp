@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t planeShift = input.ConsumeIntegralInRange<size_t>(0, 63);
     const size_t outShift = input.ConsumeIntegralInRange<size_t>(0, 15);
 
-    const zorv::render::PlaneNeeds needs = p.yv12 ? zorv::render::Yv12PlaneNeeds(p.width, p.height)
-                                                  : zorv::render::YuyvPlaneNeeds(p.width, p.height);
+    const zorv::PlaneNeeds needs =
+        p.yv12 ? zorv::Yv12PlaneNeeds(p.width, p.height) : zorv::YuyvPlaneNeeds(p.width, p.height);
     ExactBytes plane0(size_t(needs.bytes[0]), planeShift, input);
     ExactBytes plane1(size_t(needs.bytes[1]), planeShift, input);
     ExactBytes plane2(size_t(needs.bytes[2]), planeShift, input);

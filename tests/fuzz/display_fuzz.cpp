@@ -39,7 +39,7 @@ size_t ExpectedBufferBytes(int32_t width, int32_t height) {
     return pixels >= 0x40000000u ? SIZE_MAX : size_t(pixels * 4);
 }
 
-bool PlanesCover(const ZORV_SURFACE& s, const zorv::render::PlaneNeeds& needs) {
+bool PlanesCover(const ZORV_SURFACE& s, const zorv::PlaneNeeds& needs) {
     for (int i = 0; i < 3; ++i)
         if (needs.bytes[i] > 0 && (s.planes[i] == nullptr || s.sizes[i] < needs.bytes[i])) return false;
     return true;
@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each plane: null, or bytes that hold the layout's need, one byte less,
     // or a size of the input's choosing; sizes[] says how many there are,
     // or (when lying is allowed) less.
-    const zorv::render::PlaneNeeds needs = call.yv12 ? zorv::render::Yv12PlaneNeeds(s.width, s.height)
-                                                     : zorv::render::YuyvPlaneNeeds(s.width, s.height);
+    const zorv::PlaneNeeds needs =
+        call.yv12 ? zorv::Yv12PlaneNeeds(s.width, s.height) : zorv::YuyvPlaneNeeds(s.width, s.height);
     std::unique_ptr<ExactBytes> planes[3];
     for (int i = 0; i < 3; ++i) {
         const int kind = input.ConsumeIntegralInRange(0, 7);

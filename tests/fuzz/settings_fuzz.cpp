@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <numeric>
 #include <string>
 
 #include "fuzz_check.h"
@@ -94,13 +95,8 @@ void CheckVideo(const std::string& text) {
                    "video \"%s\": %dx%d", text.c_str(), s.width, s.height);
         FUZZ_CHECK(s.fpsNum > 0 && s.fpsDen > 0 && int64_t(s.fpsNum) <= int64_t(kMaxFps) * s.fpsDen,
                    "video \"%s\": %d/%d fps", text.c_str(), s.fpsNum, s.fpsDen);
-        int a = s.fpsNum, b = s.fpsDen;
-        while (b != 0) {
-            const int t = a % b;
-            a = b;
-            b = t;
-        }
-        FUZZ_CHECK(a == 1, "video \"%s\": %d/%d not reduced", text.c_str(), s.fpsNum, s.fpsDen);
+        FUZZ_CHECK(std::gcd(s.fpsNum, s.fpsDen) == 1, "video \"%s\": %d/%d not reduced", text.c_str(),
+                   s.fpsNum, s.fpsDen);
         FUZZ_CHECK(1000 % s.fpsDen == 0, "video \"%s\": more than three decimals", text.c_str());
     }
 }

@@ -20,8 +20,8 @@
 
 namespace {
 
-using zorv::render::Yv12ChromaPitch;
-using zorv::render::Yv12LumaPitch;
+using zorv::Yv12ChromaPitch;
+using zorv::Yv12LumaPitch;
 
 constexpr uint32_t kSentinel = 0x5A5A5A5Au;
 constexpr int kFence = 16;  // sentinel words on each side of an output
@@ -184,7 +184,7 @@ TEST(ConvertYv12, LinePairsAndColumnPairsShareChroma) {
     ForEachVariant([&](const KernelChoice&) {
         for (const auto& shape : shapes) {
             const int lp = Yv12LumaPitch(shape.w), cp = Yv12ChromaPitch(shape.w);
-            const zorv::render::PlaneNeeds needs = zorv::render::Yv12PlaneNeeds(shape.w, shape.h);
+            const zorv::PlaneNeeds needs = zorv::Yv12PlaneNeeds(shape.w, shape.h);
             GuardedBuffer y(needs.bytes[0]), v(needs.bytes[1]), u(needs.bytes[2]);
             for (size_t i = 0; i < y.size(); ++i) y.data()[i] = uint8_t(16 + i % 220);
             for (size_t i = 0; i < u.size(); ++i)
@@ -291,7 +291,7 @@ TEST(ConvertKernels, Yv12EveryKernelMatchesScalar) {
     const std::vector<KernelChoice> variants = AvailableKernelChoices();
     int shift = 0;
     for (const Shape& shape : KernelShapes()) {
-        const zorv::render::PlaneNeeds needs = zorv::render::Yv12PlaneNeeds(shape.w, shape.h);
+        const zorv::PlaneNeeds needs = zorv::Yv12PlaneNeeds(shape.w, shape.h);
         GuardedBuffer y(needs.bytes[0]), v(needs.bytes[1]), u(needs.bytes[2]);
         FillRandom(y.data(), y.size(), rng);
         FillRandom(v.data(), v.size(), rng);

@@ -13,7 +13,7 @@
 
 #include "convert.h"
 #include "surface_display.h"
-#include "test_surfaces.h"
+#include "pattern_surface.h"
 #include "test_window.h"
 
 namespace {
@@ -40,12 +40,23 @@ int CountWrongPixels(const std::vector<uint32_t>& screen, int screenW, int scree
     return wrong;
 }
 
+// The converter's output for a surface.
+std::vector<uint32_t> Converted(const PatternSurface& s) {
+    const ZORV_SURFACE& surface = s.surface;
+    std::vector<uint32_t> out(size_t(surface.width) * surface.height);
+    if (surface.format == ZORV_FORMAT_YV12)
+        ConvertYV12ToRGB32(surface.width, surface.height, &surface, out.data());
+    else
+        ConvertYUYVToRGB32(surface.width, surface.height, surface.planes[0], out.data());
+    return out;
+}
+
 class DisplayWindow : public ::testing::Test {
 protected:
     DisplayWindow() : m_window(kW, kH) {}
-    void ExpectScreen(const OwnedSurface& s, int dx, int dy, const char* id) {
+    void ExpectScreen(const PatternSurface& s, int dx, int dy, const char* id) {
         std::string first;
-        EXPECT_EQ(0, CountWrongPixels(m_window.Read(), kW, kH, s.Converted(), s.surface.width,
+        EXPECT_EQ(0, CountWrongPixels(m_window.Read(), kW, kH, Converted(s), s.surface.width,
                                       s.surface.height, dx, dy, &first))
             << id << ": first " << first;
     }
@@ -83,8 +94,7 @@ const PlacementCase kPlacements[] = {
 TEST_F(DisplayWindow, DrawnPixelsAreTheConvertersOutput) {
     for (const PlacementCase& c : kPlacements) {
         m_window.Fill(kBackground);
-        const OwnedSurface s =
-            c.format == ZORV_FORMAT_YV12 ? PatternYv12(c.picW, c.picH, 5) : PatternYuyv(c.picW, c.picH, 5);
+        const PatternSurface s(c.format, c.picW, c.picH, 5);
         DrawSurface(m_window.hwnd(), &s.surface, c.drawW, c.drawH, c.destX, c.destY);
         ExpectScreen(s, c.destX, c.destY, c.id);
     }
@@ -92,12 +102,12 @@ TEST_F(DisplayWindow, DrawnPixelsAreTheConvertersOutput) {
 
 TEST_F(DisplayWindow, FixedFormatFormsDrawAtTheCorner) {
     m_window.Fill(kBackground);
-    const OwnedSurface yuyv = PatternYuyv(kW, kH, 9);
+    const PatternSurface yuyv(ZORV_FORMAT_YUYV, kW, kH, 9);
     DisplayYUYVSurface(m_window.hwnd(), &yuyv.surface);
     ExpectScreen(yuyv, 0, 0, "DisplayYUYVSurface");
 
     m_window.Fill(kBackground);
-    const OwnedSurface yv12 = PatternYv12(kW, kH, 9);
+    const PatternSurface yv12(ZORV_FORMAT_YV12, kW, kH, 9);
     DisplayYV12Surface(m_window.hwnd(), &yv12.surface);
     ExpectScreen(yv12, 0, 0, "DisplayYV12Surface");
 }
@@ -105,7 +115,7 @@ TEST_F(DisplayWindow, FixedFormatFormsDrawAtTheCorner) {
 TEST_F(DisplayWindow, OtherFormatsDrawNothing) {
     for (int32_t format : {int32_t(ZORV_FORMAT_H264), 3, -1, 0x7FFFFFFF}) {
         m_window.Fill(kBackground);
-        OwnedSurface s = PatternYuyv(kW, kH, 1);
+        PatternSurface s(ZORV_FORMAT_YUYV, kW, kH, 1);
         s.surface.format = format;
         DrawSurface(m_window.hwnd(), &s.surface);
         // Not even an allocation is attempted: an impossible size passes.
@@ -131,9 +141,8 @@ TEST_F(DisplayWindow, PlanesSmallerThanTheLayoutDrawNothing) {
     };
     for (const auto& c : cases) {
         m_window.Fill(kBackground);
-        OwnedSurface s = c.yv12 ? PatternYv12(kW, kH, 2) : PatternYuyv(kW, kH, 2);
-        const zorv::render::PlaneNeeds needs =
-            c.yv12 ? zorv::render::Yv12PlaneNeeds(kW, kH) : zorv::render::YuyvPlaneNeeds(kW, kH);
+        PatternSurface s(c.yv12 ? ZORV_FORMAT_YV12 : ZORV_FORMAT_YUYV, kW, kH, 2);
+        const zorv::PlaneNeeds needs = c.yv12 ? zorv::Yv12PlaneNeeds(kW, kH) : zorv::YuyvPlaneNeeds(kW, kH);
         if (c.nullIt)
             s.surface.planes[c.plane] = nullptr;
         else
@@ -166,7 +175,7 @@ TEST_F(DisplayWindow, ImpossibleSizesFailAsOutOfMemory) {
                  {"720 x INT32_MIN", 720, INT32_MIN, false}};
     for (const auto& c : cases) {
         m_window.Fill(kBackground);
-        OwnedSurface s = PatternYuyv(8, 8, 0);
+        PatternSurface s(ZORV_FORMAT_YUYV, 8, 8, 0);
         s.surface.width = c.w, s.surface.height = c.h;
         EXPECT_THROW(DisplaySurface(m_window.hwnd(), &s.surface, c.yv12), std::bad_alloc) << c.id;
         ExpectUntouched(c.id);
@@ -182,8 +191,8 @@ TEST_F(DisplayWindow, ThreadsPaintingAtOnceKeepTheirOwnPictures) {
     TestWindow second(kW, kH);
     m_window.Fill(kBackground);
     second.Fill(kBackground);
-    const OwnedSurface yuyv = PatternYuyv(1280, 720, 11);
-    OwnedSurface yv12 = PatternYv12(1280, 720, 12);
+    const PatternSurface yuyv(ZORV_FORMAT_YUYV, 1280, 720, 11);
+    PatternSurface yv12(ZORV_FORMAT_YV12, 1280, 720, 12);
     for (uint8_t& y : yv12.bytes[0]) y = uint8_t(255 - y);  // unlike the first everywhere
     zorv::render::SetCpuMask(0);
     std::atomic<int> arrived{0};
@@ -200,7 +209,7 @@ TEST_F(DisplayWindow, ThreadsPaintingAtOnceKeepTheirOwnPictures) {
     zorv::render::SetCpuMask(zorv::render::kCpuAll);
     ExpectScreen(yuyv, 0, 0, "first window");
     std::string first;
-    EXPECT_EQ(0, CountWrongPixels(second.Read(), kW, kH, yv12.Converted(), 1280, 720, 0, 0, &first))
+    EXPECT_EQ(0, CountWrongPixels(second.Read(), kW, kH, Converted(yv12), 1280, 720, 0, 0, &first))
         << "second window: first " << first;
 }
 

@@ -17,7 +17,7 @@
 #include "convert.h"
 #include "latest_frame_store.h"
 #include "test_pattern.h"
-#include "test_surfaces.h"
+#include "pattern_surface.h"
 
 namespace {
 
@@ -39,8 +39,7 @@ class StressRun {
 public:
     explicit StressRun(const StressCase& c) : m_case(c) {
         for (int f = 0; f < kFrames; ++f)
-            m_frames.push_back(c.yv12 ? PatternYv12(c.width, c.height, f)
-                                      : PatternYuyv(c.width, c.height, f));
+            m_frames.emplace_back(c.yv12 ? ZORV_FORMAT_YV12 : ZORV_FORMAT_YUYV, c.width, c.height, f);
     }
 
     // The reader's check, made while it holds the mutex; counts torn pictures.
@@ -101,7 +100,7 @@ public:
     }
 
     const StressCase& m_case;
-    std::vector<OwnedSurface> m_frames;
+    std::vector<PatternSurface> m_frames;
     ZORV_SURFACE m_store{};
     HANDLE m_hFrameMutex = CreateMutexA(nullptr, FALSE, nullptr);
     std::atomic<int> m_torn{0}, m_paints{0}, m_snapshots{0}, m_busyPaints{0}, m_stored{0};

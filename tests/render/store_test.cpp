@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "latest_frame_store.h"
-#include "test_surfaces.h"
+#include "pattern_surface.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ private:
     std::thread m_thread;
 };
 
-bool PlaneEquals(const ZORV_SURFACE& store, const OwnedSurface& source, int i) {
+bool PlaneEquals(const ZORV_SURFACE& store, const PatternSurface& source, int i) {
     return memcmp(store.planes[i], source.bytes[i].data(), source.bytes[i].size()) == 0;
 }
 
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(Store, FirstCopyAllocatesAtSourceSizesAndCopiesEverything) {
-    OwnedSurface source = PatternYv12(320, 240, 3);
+    PatternSurface source(ZORV_FORMAT_YV12, 320, 240, 3);
     source.surface.reserved0 = 0x11111111u, source.surface.reserved1 = 0x22222222u;
     ASSERT_TRUE(CopySurface(&m_store, &source.surface));
     for (int i = 0; i < 3; ++i) {
@@ -81,7 +81,7 @@ TEST_F(Store, FirstCopyAllocatesAtSourceSizesAndCopiesEverything) {
 }
 
 TEST_F(Store, LaterCopiesReuseTheBuffers) {
-    const OwnedSurface first = PatternYv12(320, 240, 1), second = PatternYv12(320, 240, 2);
+    const PatternSurface first(ZORV_FORMAT_YV12, 320, 240, 1), second(ZORV_FORMAT_YV12, 320, 240, 2);
     ASSERT_TRUE(CopySurface(&m_store, &first.surface));
     void* buffers[3] = {m_store.planes[0], m_store.planes[1], m_store.planes[2]};
     ASSERT_TRUE(CopySurface(&m_store, &second.surface));
@@ -95,9 +95,9 @@ TEST_F(Store, LaterCopiesReuseTheBuffers) {
 // A YUYV surface has no planes 1 and 2: buffers of sizes[1] and sizes[2]
 // bytes exist afterwards, and nothing is copied into them.
 TEST_F(Store, NullSourcePlanesGetBuffersButNoBytes) {
-    OwnedSurface full = PatternYv12(64, 32, 1);
+    PatternSurface full(ZORV_FORMAT_YV12, 64, 32, 1);
     ASSERT_TRUE(CopySurface(&m_store, &full.surface));
-    OwnedSurface partial = PatternYv12(64, 32, 2);
+    PatternSurface partial(ZORV_FORMAT_YV12, 64, 32, 2);
     partial.surface.planes[1] = partial.surface.planes[2] = nullptr;
     ASSERT_TRUE(CopySurface(&m_store, &partial.surface));
     EXPECT_TRUE(PlaneEquals(m_store, partial, 0));
@@ -105,7 +105,7 @@ TEST_F(Store, NullSourcePlanesGetBuffersButNoBytes) {
     EXPECT_TRUE(PlaneEquals(m_store, full, 2)) << "U keeps the earlier bytes";
 
     FreeSurfacePlanes(&m_store);
-    OwnedSurface yuyv = PatternYuyv(64, 32, 3);
+    PatternSurface yuyv(ZORV_FORMAT_YUYV, 64, 32, 3);
     yuyv.surface.sizes[1] = 100, yuyv.surface.sizes[2] = 0;
     ASSERT_TRUE(CopySurface(&m_store, &yuyv.surface));
     EXPECT_NE(m_store.planes[1], nullptr) << "buffer of sizes[1] bytes";
@@ -114,7 +114,7 @@ TEST_F(Store, NullSourcePlanesGetBuffersButNoBytes) {
 }
 
 TEST_F(Store, FreeingEmptiesTheStoreAndTheNextCopyAllocatesAfresh) {
-    const OwnedSurface frame = PatternYuyv(64, 32, 1);
+    const PatternSurface frame(ZORV_FORMAT_YUYV, 64, 32, 1);
     ASSERT_TRUE(CopySurface(&m_store, &frame.surface));
     FreeSurfacePlanes(&m_store);
     for (void* p : m_store.planes) EXPECT_EQ(p, nullptr);
@@ -132,7 +132,7 @@ TEST_F(Store, FreeingEmptiesTheStoreAndTheNextCopyAllocatesAfresh) {
 
 // A larger plane grows its buffer; a smaller one afterwards reuses it.
 TEST_F(Store, LargerPlaneGrowsTheBuffer) {
-    const OwnedSurface small = PatternYuyv(160, 120, 1), large = PatternYuyv(640, 480, 2);
+    const PatternSurface small(ZORV_FORMAT_YUYV, 160, 120, 1), large(ZORV_FORMAT_YUYV, 640, 480, 2);
     ASSERT_TRUE(CopySurface(&m_store, &small.surface));
     ASSERT_TRUE(CopySurface(&m_store, &large.surface));
     EXPECT_EQ(m_store.sizes[0], large.surface.sizes[0]);
@@ -148,7 +148,7 @@ TEST_F(Store, LargerPlaneGrowsTheBuffer) {
 // size drops the surface: the store keeps the previous frame intact, and the
 // callback's helper leaves the mutex released.
 TEST_F(Store, UnallocatableSurfaceIsDroppedAndStoreKept) {
-    const OwnedSurface frame = PatternYv12(64, 32, 1);
+    const PatternSurface frame(ZORV_FORMAT_YV12, 64, 32, 1);
     ASSERT_TRUE(CopySurface(&m_store, &frame.surface));
     const ZORV_SURFACE before = m_store;
     struct {
@@ -157,7 +157,7 @@ TEST_F(Store, UnallocatableSurfaceIsDroppedAndStoreKept) {
         int32_t size;
     } cases[] = {{"2 GB luma", 0, 0x7FFFFFF0}, {"2 GB U", 2, 0x7FFFFFF0}, {"negative V", 1, -1}};
     for (const auto& c : cases) {
-        OwnedSurface bad = PatternYv12(64, 32, 9);
+        PatternSurface bad(ZORV_FORMAT_YV12, 64, 32, 9);
         bad.surface.sizes[c.plane] = c.size;  // nothing is read: the allocation comes first
         EXPECT_FALSE(StoreSurfaceFromCallback(m_hFrameMutex, &m_store, &bad.surface)) << c.id;
         EXPECT_TRUE(FreeForOtherThreads(m_hFrameMutex)) << c.id;
@@ -169,7 +169,7 @@ TEST_F(Store, UnallocatableSurfaceIsDroppedAndStoreKept) {
 // ---- Locking helpers -----------------------------------------------------------
 
 TEST_F(Store, CallbackStoresAndReleasesOrDropsWhenBusy) {
-    const OwnedSurface first = PatternYuyv(64, 32, 1), second = PatternYuyv(64, 32, 2);
+    const PatternSurface first(ZORV_FORMAT_YUYV, 64, 32, 1), second(ZORV_FORMAT_YUYV, 64, 32, 2);
     EXPECT_TRUE(StoreSurfaceFromCallback(m_hFrameMutex, &m_store, &first.surface));
     EXPECT_TRUE(FreeForOtherThreads(m_hFrameMutex)) << "released after the copy";
     {
@@ -181,7 +181,7 @@ TEST_F(Store, CallbackStoresAndReleasesOrDropsWhenBusy) {
 }
 
 TEST_F(Store, PaintReportsTheWaitAndDrawsOnlyAFilledStore) {
-    const OwnedSurface frame = PatternYuyv(64, 32, 4);
+    const PatternSurface frame(ZORV_FORMAT_YUYV, 64, 32, 4);
     int draws = 0;
     auto draw = [&](const ZORV_SURFACE& s) {
         ++draws;
@@ -206,7 +206,7 @@ TEST_F(Store, PaintReportsTheWaitAndDrawsOnlyAFilledStore) {
 
 // The snapshot waits for a copy under way and then sees the fresh frame.
 TEST_F(Store, SnapshotWaitsForTheCopyInProgress) {
-    const OwnedSurface old = PatternYuyv(64, 32, 1), fresh = PatternYuyv(64, 32, 2);
+    const PatternSurface old(ZORV_FORMAT_YUYV, 64, 32, 1), fresh(ZORV_FORMAT_YUYV, 64, 32, 2);
     ASSERT_TRUE(CopySurface(&m_store, &old.surface));
     HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::thread callback([&] {
@@ -227,7 +227,7 @@ TEST_F(Store, SnapshotWaitsForTheCopyInProgress) {
 }
 
 TEST_F(Store, SnapshotReleasesWhenTheSaveThrows) {
-    const OwnedSurface frame = PatternYuyv(64, 32, 1);
+    const PatternSurface frame(ZORV_FORMAT_YUYV, 64, 32, 1);
     ASSERT_TRUE(CopySurface(&m_store, &frame.surface));
     EXPECT_THROW(
         UseLatestSurface(m_hFrameMutex, m_store, [](const ZORV_SURFACE&) { throw std::bad_alloc(); }),

@@ -38,9 +38,9 @@ std::vector<uint8_t> Y4m(const std::string& header, int frames, size_t lumaBytes
 
 TEST(FootageReaders, Y4mIndexesEveryFrame) {
     // 4x2 4:2:0: 8 luma bytes, 2 + 2 chroma bytes; frame parameters and an
-    // interlacing tag are allowed.
+    // interlacing tag are allowed; the rate is reduced.
     std::vector<uint8_t> file =
-        Y4m("YUV4MPEG2 W4 H2 F30000:1001 It A0:0 C420mpeg2 XYSCSS=420MPEG2", 3, 8, 4, "FRAME Ixyz");
+        Y4m("YUV4MPEG2 W4 H2 F60000:2002 It A0:0 C420mpeg2 XYSCSS=420MPEG2", 3, 8, 4, "FRAME Ixyz");
     MemorySource source(file);
     VideoFootage v;
     std::string why;

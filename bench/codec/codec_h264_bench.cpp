@@ -1,4 +1,4 @@
-// h264_encoder_bench: the encoder's cost at 1080p, as a ratio to copying
+// codec_h264_bench: the encoder's cost at 1080p, as a ratio to copying
 // the picture's bytes (memcpy of the 4:2:0 planes), measured in the same run.
 //
 //   codec_h264_bench [WIDTH HEIGHT]
