@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "h264_encoder.h"
 #include "library_state.h"
 #include "picture_convert.h"
 #include "test_pattern.h"
@@ -160,20 +159,22 @@ FeedResult FootageFeed::FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t*
     return FeedResult::kPicture;
 }
 
+void FootageFeed::UseEncoder(h264::EncoderKind kind, const h264::EncoderConfig& config) {
+    blackKind_ = kind;
+    blackConfig_ = config;
+    black_.reset();
+}
+
 void FootageFeed::BlackAccessUnit(std::vector<uint8_t>* out) {
     out->clear();
     const int w = video_.width, h = video_.height;
     if (!h264::IsEncodableSize(w, h)) return;  // no black picture of this size: nothing new to show
     try {
         if (!black_) {
-            h264::EncoderConfig config;
-            config.width = w;
-            config.height = h;
-            if (video_.fpsNum > 0) {
-                config.fpsNum = video_.fpsNum;
-                config.fpsDen = video_.fpsDen;
-            }
-            black_.reset(new h264::Encoder(config));
+            // The first black picture of a run begins a stream of its own (an IDR with its SPS and PPS).
+            h264::OpenResult opened = h264::OpenEncoder(blackKind_, blackConfig_);
+            if (!opened.encoder) return;  // no encoder: empty access units, as when held
+            black_ = std::move(opened.encoder);
             blackPlanes_.assign(size_t(w) * h * 3 / 2, 128);
             std::memset(blackPlanes_.data(), 16, size_t(w) * h);
         }

@@ -15,11 +15,8 @@
 #include "byte_source.h"
 #include "footage_player.h"
 #include "footage_settings.h"
+#include "picture_encoder.h"
 #include "video_footage.h"
-
-namespace zorv::h264 {
-class Encoder;
-}
 
 namespace zorv::sim {
 
@@ -40,6 +37,11 @@ public:
 
     // At each start, on the caller's thread.
     void BeginRun();
+    // H.264 passthrough: the encoder of end=black's pictures, a new stream
+    // from the next black picture on.
+    void UseEncoder(h264::EncoderKind kind, const h264::EncoderConfig& config);
+    // After a run: the black pictures' encoder is released.
+    void EndRun() { black_.reset(); }
     // The planes were allocated afresh: they hold no picture.
     void Forget() { shown_ = kNoPicture; }
 
@@ -74,7 +76,9 @@ private:
     std::vector<uint8_t> picture_, neutral_;
     int64_t shown_ = kNoPicture;  // the footage frame the planes hold
     bool runBegins_ = false;
-    std::unique_ptr<h264::Encoder> black_;
+    h264::EncoderKind blackKind_ = h264::EncoderKind::kX264;
+    h264::EncoderConfig blackConfig_;
+    std::unique_ptr<h264::PictureEncoder> black_;
     std::vector<uint8_t> blackPlanes_;
 };
 
