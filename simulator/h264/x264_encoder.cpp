@@ -121,9 +121,11 @@ public:
             return Refuse("profile", result);
         encoder_ = x264_encoder_open(&p);
         if (!encoder_) {
-            const bool memory = lastError_.find("malloc") != std::string::npos;
+            // x264 names a refused parameter through pf_log; an allocation that
+            // failed it reports only on stderr itself ("malloc of size N failed").
+            const bool memory = lastError_.empty();
             result->failure = memory ? OpenFailure::kOutOfMemory : OpenFailure::kRefused;
-            result->why = lastError_.empty() ? "x264_encoder_open failed" : lastError_;
+            result->why = memory ? "x264 could not allocate its pictures" : lastError_;
             return false;
         }
         return true;

@@ -8,7 +8,7 @@ Complete runs (ten seconds each, so each checks a lot):
                6000 kbit/s the tool asks for.
   blocked      C:\\test.h264 is a directory: complete log, the failure said, exit code 74;
                timestamps crossing 2^63 print as large positive numbers.
-  short write  no file of the tool may pass 301 bytes: the file holds exactly those, the
+  short write  no file of the tool may pass 100001 bytes: the file holds exactly those, the
                tool says how many, exit code 74, the log and the call sequence complete.
   zero-sized   0x0 signal: blocks with size 0, an empty file; failures of ZorvDeleteBoard,
                the stop and ZorvTerminate are ignored (exit code 0, nothing on stderr).
@@ -18,6 +18,7 @@ Complete runs (ten seconds each, so each checks a lot):
 Failure injection, one short run per library call whose status counts.
 """
 
+import itertools
 import os
 import subprocess
 
@@ -130,14 +131,15 @@ def test_blocked_output(output):
 
 def test_short_write(output):
     what = "write failing part-way"
-    limit = 301  # past the parameter sets, inside the first access unit
+    limit = 100001  # inside an access unit of the fifth picture or so (25000 bytes each at 6000 kbit/s)
     result = runs.run(PROGRAM, {"VIDEO": "4:640x480@30"}, file_limit=limit)
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
     data = tooltest.check_short_write(result, output, limit, what)
     check_blocks(blocks, 640, 480, what)
     tooltest.check_frame_count(blocks, 30, what)
     check_call_sequence(result.trace, len(blocks), what)
-    assert blocks[0]["size"] > limit, "%s: the first access unit fits (%d bytes)" % (what, blocks[0]["size"])
+    ends = set(itertools.accumulate(b["size"] for b in blocks))
+    assert limit not in ends and limit < max(ends), "%s: the limit is no access unit's end" % what
     assert data.startswith(b"\x00\x00\x00\x01\x09") and b"\x00\x00\x00\x01\x67" in data[:32], \
         "%s: the file does not start with the stream's delimiter and SPS: %r" % (what, data[:32])
 
