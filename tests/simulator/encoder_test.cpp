@@ -3,6 +3,7 @@
 // channel stopped with a status and one line on stderr.
 #include "sim_fixture.h"
 
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <string>
@@ -27,6 +28,19 @@ int ProcessThreads() {
     return count;
 }
 
+// Private memory (committed) of this process, in MB.
+double PrivateMb() {
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    return memory.PagefileUsage / 1048576.0;
+}
+
+// What a 3840x2160 channel may hold while it runs (x264's pictures and
+// threads, the channel's planes: about 160 MB at 30 or 60 pictures a
+// second), and what it keeps once stopped (its planes, 12 MB), so that
+// channels fit in a 32-bit process.
+constexpr double kRunningMb = 256, kStoppedMb = 24;
+
 ZORV_CHANNEL OpenH264(ZORV_BOARD board) {
     ZORV_CHANNEL channel = nullptr;
     EXPECT_EQ(ZorvCreateVideoChannel(board, 4, 0, 0, ZORV_FORMAT_H264, &channel), 0);
@@ -38,12 +52,14 @@ enum class End { kStop, kDeleteRunning, kLastTerminate };
 class EncoderThreads : public Encoder, public ::testing::WithParamInterface<End> {};
 
 // A 3840x2160 channel at 30 pictures a second runs x264 on two threads
-// besides its own; whichever way it ends, the process has the threads it had.
+// besides its own, in bounded memory; whichever way it ends, the process has
+// the threads it had and x264's memory back.
 TEST_P(EncoderThreads, EndWithTheRun) {
     Settings({{"VIDEO", "4:3840x2160@30"}});
     Init();
     ZORV_BOARD board = OpenBoard();
     const int before = ProcessThreads();
+    const double memoryBefore = PrivateMb();
     ZORV_CHANNEL channel = OpenH264(board);
     VideoSink sink(1);
     ASSERT_EQ(ZorvRegisterVideoChannelCallback(channel, VideoSink::Callback, &sink), 0);
@@ -51,9 +67,11 @@ TEST_P(EncoderThreads, EndWithTheRun) {
         ASSERT_EQ(ZorvStartVideoChannel(channel), 0);
         ASSERT_TRUE(WaitFor([&] { return sink.Count() >= 2 * (run + 1); }));
         EXPECT_GE(ProcessThreads(), before + 3) << "run " << run << ": the channel's and x264's threads";
+        EXPECT_LT(PrivateMb() - memoryBefore, kRunningMb) << "run " << run;
         if (run == 0) {
             ASSERT_EQ(ZorvStopVideoChannel(channel), 0);
             EXPECT_EQ(ProcessThreads(), before) << "after Stop";
+            EXPECT_LT(PrivateMb() - memoryBefore, kStoppedMb) << "after Stop";
         }
     }
     ZorvDeleteBoard(board);
@@ -71,6 +89,7 @@ TEST_P(EncoderThreads, EndWithTheRun) {
     }
     Term();
     EXPECT_EQ(ProcessThreads(), before);
+    EXPECT_LT(PrivateMb() - memoryBefore, kStoppedMb) << "after the channel's end";
 }
 
 std::string EndName(const ::testing::TestParamInfo<End>& info) {
