@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "channel_encode.h"
+#include "process_usage.h"
 #include "zorv.h"
 
 namespace {
@@ -32,14 +33,7 @@ volatile LONG gSurfaces = 0;
 
 void ZORV_CALL Count(ZORV_VIDEO_CALLBACK_INFO*) { InterlockedIncrement(&gSurfaces); }
 
-double CpuSeconds() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
-    };
-    return seconds(kernel) + seconds(user);
-}
+using zorv_usage::CpuSeconds;
 
 // The share of one core the channel took, or -1 when it cannot be opened.
 double Measure(const char* what, int32_t input, int32_t format, double seconds) {

@@ -8,8 +8,6 @@
 #include "channel_encode.h"
 
 #include <windows.h>
-#include <psapi.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "process_usage.h"
 #include "zorv.h"
 
 namespace {
@@ -39,33 +38,10 @@ void ZORV_CALL Record(ZORV_VIDEO_CALLBACK_INFO* info) {
     LeaveCriticalSection(&r->lock);
 }
 
-double CpuSeconds() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
-double PrivateMb() {
-    PROCESS_MEMORY_COUNTERS memory{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    return memory.PagefileUsage / 1048576.0;
-}
-
-int Threads() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry;
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
-    return count;
-}
-
 }  // namespace
+
+using zorv_usage::CpuSeconds;
+using zorv_usage::PrivateMb;
 
 int EncodeRun(double seconds, const char* output, int bitrate) {
     if (ZorvInitialize() != 0) return 1;
@@ -91,7 +67,7 @@ int EncodeRun(double seconds, const char* output, int bitrate) {
     r.arrivals.reserve(size_t(seconds * 1000) + 16);
     ZorvRegisterVideoChannelCallback(channel, Record, &r);
     const double privateBefore = PrivateMb();
-    const int threadsBefore = Threads();
+    const int threadsBefore = zorv_usage::ProcessThreads();
     LARGE_INTEGER frequency, called, started;
     QueryPerformanceFrequency(&frequency);
     const double cpu0 = CpuSeconds();
@@ -103,7 +79,7 @@ int EncodeRun(double seconds, const char* output, int bitrate) {
     // The run's slots count from here (Start opens the encoder first).
     QueryPerformanceCounter(&started);
     double peak = PrivateMb();
-    int threadsDuring = Threads();
+    int threadsDuring = zorv_usage::ProcessThreads();
     const DWORD until = GetTickCount() + DWORD(seconds * 1000);
     while (GetTickCount() < until) {
         Sleep(100);
@@ -112,7 +88,7 @@ int EncodeRun(double seconds, const char* output, int bitrate) {
     ZorvStopVideoChannel(channel);
     const double cpu = CpuSeconds() - cpu0;
     const double privateAfter = PrivateMb();
-    const int threadsAfter = Threads();
+    const int threadsAfter = zorv_usage::ProcessThreads();
     ZorvDeleteVideoChannel(channel);
     ZorvTerminate();
 

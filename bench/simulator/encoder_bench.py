@@ -25,14 +25,14 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 COFFEE = "/usr/lib/python3/dist-packages/skimage/data/coffee.png"
 PRESETS = ["ultrafast", "superfast", "veryfast", "faster"]
-CHOSEN = "veryfast"  # simulator/h264/x264_encoder.cpp
+CHOSEN = "superfast"  # simulator/h264/x264_encoder.cpp
 BITRATE = 6000
 
 
 def threads_for(width, height, fps):
     """x264's threads in the channel (x264_encoder.cpp's ThreadsFor)."""
     mbs = ((width + 15) // 16) * ((height + 15) // 16) * fps
-    return max(1, min(-(-mbs // (120 * 68 * 60)), os.cpu_count(), 8))
+    return max(1, min(-(-mbs // (120 * 68 * 60 // 2)), os.cpu_count(), 8))
 
 
 def ffmpeg(args):

@@ -13,11 +13,11 @@
 // callbacks.  Not a test: prints figures.
 #include <windows.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "process_usage.h"
 #include "zorv.h"
 
 namespace {
@@ -94,17 +94,6 @@ struct Usage {
     int threads;
 };
 
-int CountThreads() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry;
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
-    return count;
-}
-
 // Kernel handles open in this process.  Wine's GetProcessHandleCount says
 // 0, so every handle value up to 2^16 is asked for its flags instead; only
 // an open handle answers.
@@ -119,7 +108,7 @@ Usage Measure() {
     PROCESS_MEMORY_COUNTERS memory{};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     // The snapshot's own handle is closed before the handles are counted.
-    const int threads = CountThreads();
+    const int threads = zorv_usage::ProcessThreads();
     return {memory.WorkingSetSize / 1048576.0, memory.PagefileUsage / 1048576.0, CountHandles(), threads};
 }
 

@@ -20,15 +20,16 @@ namespace zorv::h264 {
 namespace {
 
 // The preset chosen by bench/simulator's measurements (bench/README.md).
-constexpr const char* kPreset = "veryfast";
+constexpr const char* kPreset = "superfast";
 
-// Macroblocks a second that one x264 thread encodes on time with room to
-// spare: 1920x1080 at 60 pictures a second.
-constexpr int64_t kMacroblocksPerThread = 120 * 68 * 60;
+// Macroblocks a second per x264 thread: half of 1920x1080 at 60 pictures a
+// second, so that a costly picture (an IDR) still comes within its slot.
+constexpr int64_t kMacroblocksPerThread = 120 * 68 * 60 / 2;
 constexpr int kMaxThreads = 8;
 
-// x264's threads for a picture size and rate: one up to 1080p60, then one
-// more per 1080p60's worth of macroblocks, at most one per processor.
+// x264's threads for a picture size and rate: one up to half of 1080p60's
+// macroblocks a second, then one more per half of it, at most one per
+// processor and 8.
 int ThreadsFor(const EncoderConfig& config) {
     const int64_t mbs = int64_t((config.width + 15) / 16) * ((config.height + 15) / 16);
     const int64_t perSecond = config.fpsDen > 0 ? mbs * config.fpsNum / config.fpsDen : mbs;

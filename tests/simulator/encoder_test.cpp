@@ -3,8 +3,7 @@
 // channel stopped with a status and one line on stderr.
 #include "sim_fixture.h"
 
-#include <psapi.h>
-#include <tlhelp32.h>
+#include "process_usage.h"
 
 #include <string>
 #include <vector>
@@ -12,34 +11,16 @@
 namespace {
 
 using namespace simtest;
-
-class Encoder : public SimTest {};
-
-// Threads of this process now.
-int ProcessThreads() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry;
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
-    return count;
-}
-
-// Private memory (committed) of this process, in MB.
-double PrivateMb() {
-    PROCESS_MEMORY_COUNTERS memory{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    return memory.PagefileUsage / 1048576.0;
-}
+using zorv_usage::PrivateMb;
+using zorv_usage::ProcessThreads;
 
 // What a 3840x2160 channel may hold while it runs (x264's pictures and
 // threads, the channel's planes: about 160 MB at 30 or 60 pictures a
 // second), and what it keeps once stopped (its planes, 12 MB), so that
 // channels fit in a 32-bit process.
 constexpr double kRunningMb = 256, kStoppedMb = 24;
+
+class Encoder : public SimTest {};
 
 ZORV_CHANNEL OpenH264(ZORV_BOARD board) {
     ZORV_CHANNEL channel = nullptr;

@@ -98,9 +98,17 @@ def mean_psnr(pictures, expected):
                           for n, p in enumerate(pictures)]))
 
 
+def user_data(s):
+    """Whether an access unit carries SEI user data (x264 signs its first picture so)."""
+    data = s.planes[0].tobytes()
+    return any(footage.nal_type(data, start) == SEI and rbsp(data, start)[:1] == b"\x05"
+               for start, _ in footage.nal_units(data))
+
+
 def check_stream(surfaces, width, height, fps, idr, what):
     """One access unit per picture, in capture order with its timestamp: a delimiter first, SPS
-    and PPS before each IDR and only there, an IDR exactly every `idr` pictures."""
+    and PPS before each IDR and only there, an IDR exactly every `idr` pictures; no encoder's
+    signature (SEI user data)."""
     num, den = fps
     for n, s in enumerate(surfaces):
         assert (s.index, s.width, s.height, s.format) == (n, width, height, H264), "%s: surface %d" % (what, n)
@@ -112,6 +120,7 @@ def check_stream(surfaces, width, height, fps, idr, what):
         else:
             assert types[0] == AUD and slices == {SLICE} and SPS not in types, "%s: picture %d: %r" % (
                 what, n, types)
+        assert not user_data(s), "%s: picture %d carries SEI user data" % (what, n)
 
 
 @pytest.fixture(scope="module")
