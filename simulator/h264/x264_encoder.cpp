@@ -89,6 +89,11 @@ void Configure(const EncoderConfig& config, x264_param_t* p) {
         p->rc.i_vbv_buffer_size = std::max(config.bitrate / 2, 1);
         p->i_nal_hrd = X264_NAL_HRD_CBR;
         p->rc.b_filler = 1;
+    } else {
+        // Variable bit rate: the average held to the bitrate over seconds, not
+        // over the whole recording (x264's default tolerance lets a costly
+        // stretch run 10 % and more above it).
+        p->rc.f_rate_tolerance = 0.1f;
     }
 }
 

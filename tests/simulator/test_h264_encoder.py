@@ -125,11 +125,14 @@ def check_stream(surfaces, width, height, fps, idr, what):
 
 @pytest.fixture(scope="module")
 def moving(tmp_path_factory):
-    """Two seconds of a photograph zoomed and panned, 640x360 at 30 pictures a second: (path, Clip)."""
+    """Two seconds of a photograph zoomed and panned, 640x360 at 30 pictures a second, grain
+    over the second second (a second far costlier to code than the first, which a rate control
+    without VBV spends nearly twice the bitrate on): (path, Clip)."""
     path = str(tmp_path_factory.mktemp("moving") / "coffee.y4m")
     footage.make_video(path, [
         "-loop", "1", "-framerate", "30", "-i", "/usr/lib/python3/dist-packages/skimage/data/coffee.png", "-vf",
-        "zoompan=z='1+0.01*in':x='iw/2-iw/zoom/2+4*in':y='ih/2-ih/zoom/2':d=1:s=640x360:fps=30,format=yuv420p",
+        "zoompan=z='1+0.01*in':x='iw/2-iw/zoom/2+4*in':y='ih/2-ih/zoom/2':d=1:s=640x360:fps=30,format=yuv420p,"
+        "noise=alls=30:allf=t:enable='gte(n\\,30)'",
         "-frames:v", "60"])
     return path, footage.read_y4m(path)
 
@@ -163,7 +166,7 @@ def test_rate_control_on_moving_footage(moving, tmp_path, rate_control, bitrate,
     pictures = pattern.decode_h264(stream, 640, 360)
     assert len(pictures) == count, "%s: %d pictures decoded" % (what, len(pictures))
     quality = mean_psnr(pictures, lambda n: footage.planar420(*footage.delivered(clip, n % len(clip.frames))))
-    assert quality > 30, "%s: %.1f dB against the source frames" % (what, quality)
+    assert quality > 25, "%s: %.1f dB against the source frames" % (what, quality)
 
 
 # id, settings, frame rate, record (profile, level), expected profile_idc, constraint_set0 and
