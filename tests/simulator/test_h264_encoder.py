@@ -148,7 +148,7 @@ RATES = [
 def test_rate_control_on_moving_footage(moving, tmp_path, rate_control, bitrate, tolerance, window, request):
     what = request.node.callspec.id
     path, clip = moving
-    count, fps, idr = 300, (30, 1), 30
+    count, fps, idr = 300, (30, 1), 25  # IDRs off the costly seconds and the loops (a scene cut would add one)
     result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + runs.windows_path(path)}, count, HD_SDI, H264,
                                        seconds=40, idr=record(idr, rate_control, 1, 0, bitrate))
     assert result.code == 0 and result.stderr == "" and len(surfaces) == count, "%s: %r" % (what, result)
