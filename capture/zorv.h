@@ -148,9 +148,10 @@ typedef struct ZORV_RESOLUTION {
  *   rateControl  0 constant bit rate, 1 variable bit rate.
  *   profile      0 Baseline, 1 Main (profile_idc 66 or 77 in the stream).
  *   level        0 lets the library choose from size and frame rate, else
- *                the level times ten (10..52, e.g. 40 for level 4.0).
- *   bitrate      target in kbit/s, 1..240000.  Our encoder codes losslessly,
- *                so the rate is recorded but not reached.
+ *                the level times ten (10..52, e.g. 40 for level 4.0); a level
+ *                that cannot hold the channel's picture size at its frame rate
+ *                gives ZORV_STATUS_INVALID_PARAMETER.
+ *   bitrate      target in kbit/s, 1..240000.
  *   idrInterval  pictures from one IDR picture to the next, 1..3600; SPS and
  *                PPS precede every IDR picture.
  *   reserved     must be zero.

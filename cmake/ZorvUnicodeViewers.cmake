@@ -14,6 +14,8 @@ ExternalProject_Add(zorv_unicode_viewers
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DZORV_UNICODE=ON
+    # The x264 of this tree (simulator/h264), built once for both.
+    -DZORV_X264_DIR=${CMAKE_BINARY_DIR}/x264
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zorvDialogBased zorvDocumentView
     zorvH264Acquisition zorvAudioAcquisition zorvYuvAcquisition zorv framework_tests
   INSTALL_COMMAND ""

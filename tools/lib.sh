@@ -38,7 +38,10 @@ zorv_build_tree() {
   return "${PIPESTATUS[0]}"
 }
 
-zorv_configure_windows() { zorv_configure_tree windows "$ZORV_BUILD"; }
+# x264 (for zorv.dll) is built once per Windows tree, before CMake looks for it.
+zorv_configure_windows() {
+  "$ZORV_ROOT/tools/build-x264" "$ZORV_BUILD/x264" && zorv_configure_tree windows "$ZORV_BUILD"
+}
 
 # zorv_build_windows [TARGET...]: configures when needed, then builds.
 zorv_build_windows() { zorv_configure_windows && zorv_build_tree "$ZORV_BUILD" "$@"; }

@@ -12,6 +12,7 @@
 // memory costs at all, in the same copies: a whole-frame ReadFile (what the
 // library does), and a read of the frame's bytes through a mapped view of
 // the file (the alternative to reading).
+// sim_channel_cpu encode ... measures one H.264 channel (channel_encode.h).
 // Not a test: prints figures, asserts nothing.
 #include <windows.h>
 
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <vector>
 
+#include "channel_encode.h"
+#include "process_usage.h"
 #include "zorv.h"
 
 namespace {
@@ -30,14 +33,7 @@ volatile LONG gSurfaces = 0;
 
 void ZORV_CALL Count(ZORV_VIDEO_CALLBACK_INFO*) { InterlockedIncrement(&gSurfaces); }
 
-double CpuSeconds() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
-    };
-    return seconds(kernel) + seconds(user);
-}
+using zorv_usage::CpuSeconds;
 
 // The share of one core the channel took, or -1 when it cannot be opened.
 double Measure(const char* what, int32_t input, int32_t format, double seconds) {
@@ -156,6 +152,8 @@ void FootageRow(const char* what, double pattern, double footage, double copy) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 3 && std::strcmp(argv[1], "encode") == 0)
+        return EncodeRun(std::atof(argv[2]), argv[3], argc > 4 ? std::atoi(argv[4]) : 6000);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     SetEnvironmentVariableA("ZORV_SIM_FOOTAGE", nullptr);
     if (ZorvInitialize() != 0) return 1;

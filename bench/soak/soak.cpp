@@ -4,8 +4,11 @@
 // audio channel, release the board, register a counting callback on each,
 // start, wait for the first callbacks, stop, delete, terminate.  Reports
 // callbacks that arrived after their channel's stop or delete had returned
-// (there must be none), and the growth of the working set and of the
-// process's handle count from the end of the first cycle to the last.
+// (there must be none), and the growth of the working set, the private
+// memory, the threads and the process's handle count from the end of the
+// first cycle to the last.  With an H.264 signal on HDMI
+// (ZORV_SIM_VIDEO=0:1280x720@1000/h264) every cycle opens and closes an
+// x264 encoder with its threads.
 // Bounded: CYCLES (default 1000) cycles, each waiting at most 2 s for its
 // callbacks.  Not a test: prints figures.
 #include <windows.h>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "process_usage.h"
 #include "zorv.h"
 
 namespace {
@@ -85,8 +89,9 @@ bool Cycle(Totals* t) {
 }
 
 struct Usage {
-    double workingSetMb;
+    double workingSetMb, privateMb;
     DWORD handles;
+    int threads;
 };
 
 // Kernel handles open in this process.  Wine's GetProcessHandleCount says
@@ -102,7 +107,9 @@ DWORD CountHandles() {
 Usage Measure() {
     PROCESS_MEMORY_COUNTERS memory{};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    return {memory.WorkingSetSize / 1048576.0, CountHandles()};
+    // The snapshot's own handle is closed before the handles are counted.
+    const int threads = zorv_usage::ProcessThreads();
+    return {memory.WorkingSetSize / 1048576.0, memory.PagefileUsage / 1048576.0, CountHandles(), threads};
 }
 
 }  // namespace
@@ -131,8 +138,12 @@ int main(int argc, char** argv) {
                 totals.afterDelete);
     std::printf("working set: %.1f MB after the first cycle, %.1f MB after the last (%+.1f MB)\n",
                 first.workingSetMb, last.workingSetMb, last.workingSetMb - first.workingSetMb);
+    std::printf("private memory: %.1f MB after the first cycle, %.1f MB after the last (%+.1f MB)\n",
+                first.privateMb, last.privateMb, last.privateMb - first.privateMb);
     std::printf("handles: %lu after the first cycle, %lu after the last (%+ld)\n", first.handles,
                 last.handles, long(last.handles) - long(first.handles));
+    std::printf("threads: %d after the first cycle, %d after the last (%+d)\n", first.threads, last.threads,
+                last.threads - first.threads);
     const bool clean = totals.failures == 0 && totals.afterStop == 0 && totals.afterDelete == 0;
     return clean ? 0 : 1;
 }

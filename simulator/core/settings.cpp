@@ -267,6 +267,17 @@ bool ParseTimestamp(const std::string& text, uint64_t* timestamp, std::string* e
     return true;
 }
 
+bool ParseEncoder(const std::string& text, h264::EncoderKind* kind, std::string* error) {
+    *kind = h264::EncoderKind::kX264;
+    if (text.empty() || text == "x264") return true;
+    if (text == "lossless") {
+        *kind = h264::EncoderKind::kLossless;
+        return true;
+    }
+    *error = "\"" + text + "\" is not an encoder (x264 or lossless)";
+    return false;
+}
+
 bool ParseNumber(const std::string& text, long long lo, long long hi, long long* value) {
     return ParseInteger(text, lo, hi, value);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "picture_encoder.h"
+
 namespace zorv::sim {
 
 // A picture signal: size, frame rate fpsNum/fpsDen (reduced, both > 0) and
@@ -47,6 +49,8 @@ bool ParseVideo(const std::string& text, std::vector<VideoOverride>* overrides, 
 bool ParseAudioFrameBytes(const std::string& text, int* bytes, std::string* error);
 bool ParseFaults(const std::string& text, std::vector<FaultRule>* rules, std::string* error);
 bool ParseTimestamp(const std::string& text, uint64_t* timestamp, std::string* error);
+// ZORV_SIM_ENCODER: "x264" (also empty, the default) or "lossless".
+bool ParseEncoder(const std::string& text, h264::EncoderKind* kind, std::string* error);
 
 // The number and frame-rate grammars of these settings, for the other
 // settings that take numbers (ZORV_SIM_FOOTAGE, ZORV_SIM_SOUND): a

@@ -52,9 +52,11 @@ ZORV_STATUS Channel::Launch() {
         thread_ = std::thread(&Channel::Run, this);
     } catch (const std::system_error&) {
         threadInLoop_ = false;
+        EndRun();
         return ZORV_STATUS_OUT_OF_MEMORY;
     } catch (const std::bad_alloc&) {
         threadInLoop_ = false;
+        EndRun();
         return ZORV_STATUS_OUT_OF_MEMORY;
     }
     running_ = true;
@@ -117,6 +119,7 @@ void Channel::Run() {
             if (stopRequested_) break;
         }
     }
+    EndRun();
     tDeliveringChannel = nullptr;
     threadInLoop_ = false;  // the last touch of the channel by this thread
 }

@@ -74,6 +74,10 @@ protected:
     // (if set); false when the slot delivers nothing (footage that ended
     // with end=stop).  Runs on the channel's thread.
     virtual bool Deliver(uint64_t position, void* function, void* context) = 0;
+    // On the channel's thread after its last delivery of a run (or on the
+    // caller's when the thread could not start): releases what PrepareRun
+    // made for the run alone, such as an encoder and its threads.
+    virtual void EndRun() {}
 
     // Runs f while the channel is stopped, under the control lock.
     // From the channel's own callback the channel is running by definition;

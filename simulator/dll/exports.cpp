@@ -201,6 +201,7 @@ ZORV_STATUS ResolveVideo(LibraryState& lib, int32_t input, int32_t standard, int
     config->footage = footage;
     config->format = delivered;
     config->firstTimestamp = lib.FirstTimestamp();
+    config->encoder = lib.Encoder();
     return ZORV_STATUS_SUCCESS;
 }
 

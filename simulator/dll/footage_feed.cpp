@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "h264_encoder.h"
 #include "library_state.h"
 #include "picture_convert.h"
 #include "test_pattern.h"
@@ -60,20 +59,22 @@ void FillBlack(const footage::VideoFootage& video, uint8_t* y, int yPitch, uint8
 BlackAccessUnits::BlackAccessUnits() = default;
 BlackAccessUnits::~BlackAccessUnits() = default;
 
+void BlackAccessUnits::UseEncoder(h264::EncoderKind kind, const h264::EncoderConfig& config) {
+    kind_ = kind;
+    config_ = config;
+    encoder_.reset();
+}
+
 void BlackAccessUnits::Next(const footage::VideoFootage& video, std::vector<uint8_t>* out) {
     out->clear();
     const int w = video.width, h = video.height;
     if (!h264::IsEncodableSize(w, h)) return;  // no black picture of this size: nothing new to show
     try {
         if (!encoder_) {
-            h264::EncoderConfig config;
-            config.width = w;
-            config.height = h;
-            if (video.fpsNum > 0) {
-                config.fpsNum = video.fpsNum;
-                config.fpsDen = video.fpsDen;
-            }
-            encoder_.reset(new h264::Encoder(config));
+            // The first black picture of a run begins a stream of its own (an IDR with its SPS and PPS).
+            h264::OpenResult opened = h264::OpenEncoder(kind_, config_);
+            if (!opened.encoder) return;  // no encoder: empty access units, as when held
+            encoder_ = std::move(opened.encoder);
             planes_.assign(size_t(w) * h * 3 / 2, 128);
             std::memset(planes_.data(), 16, size_t(w) * h);
         }

@@ -17,11 +17,8 @@
 #include "footage_player.h"
 #include "footage_settings.h"
 #include "live_video.h"
+#include "picture_encoder.h"
 #include "video_footage.h"
-
-namespace zorv::h264 {
-class Encoder;
-}
 
 namespace zorv::sim {
 
@@ -52,6 +49,10 @@ public:
                                    int cPitch) = 0;
     // H.264 footage: the next access unit into *out (empty while held).
     virtual FeedResult NextAccessUnit(std::vector<uint8_t>* out) = 0;
+    // H.264 passthrough: the encoder of end=black's pictures for the next run.
+    virtual void UseEncoder(h264::EncoderKind kind, const h264::EncoderConfig& config) = 0;
+    // After each run, on the channel's thread: the black pictures' encoder is released.
+    virtual void EndRun() = 0;
     // The delete line's note: "loops N" for a file, "late N" for a live source.
     virtual std::string Note() const = 0;
 };
@@ -70,17 +71,22 @@ void DrawFootageBands(const LoadedFootage& footage, uint32_t n, uint8_t* y, int 
 void FillBlack(const footage::VideoFootage& video, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v,
                int cPitch);
 
-// end=black on a passed-through H.264 channel: the simulator encoder's
-// black pictures, from an IDR with its own SPS and PPS (nothing when the
-// size is not encodable).
+// end=black on a passed-through H.264 channel: black pictures from the
+// encoder in use, a stream of their own from an IDR with its SPS and PPS
+// (nothing when the size is not encodable or the encoder does not open).
 class BlackAccessUnits {
 public:
     BlackAccessUnits();
     ~BlackAccessUnits();
+    // The encoder of the black pictures; a new stream from the next one on.
+    void UseEncoder(h264::EncoderKind kind, const h264::EncoderConfig& config);
+    void EndRun() { encoder_.reset(); }
     void Next(const footage::VideoFootage& video, std::vector<uint8_t>* out);
 
 private:
-    std::unique_ptr<h264::Encoder> encoder_;
+    h264::EncoderKind kind_ = h264::EncoderKind::kX264;
+    h264::EncoderConfig config_;
+    std::unique_ptr<h264::PictureEncoder> encoder_;
     std::vector<uint8_t> planes_;
 };
 
@@ -95,6 +101,10 @@ public:
     void Forget() override { shown_ = kNoPicture; }
     FeedResult FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) override;
     FeedResult NextAccessUnit(std::vector<uint8_t>* out) override;
+    void UseEncoder(h264::EncoderKind kind, const h264::EncoderConfig& config) override {
+        black_.UseEncoder(kind, config);
+    }
+    void EndRun() override { black_.EndRun(); }
     std::string Note() const override { return "loops " + std::to_string(player_.Loops()); }
 
 private:

@@ -131,6 +131,8 @@ void LibraryState::LoadSettings(bool force) {
         Complain("ZORV_SIM_AUDIO", text, error);
     if (changed("ZORV_SIM_TIMESTAMP", &text) && !ParseTimestamp(text, &firstTimestamp_, &error))
         Complain("ZORV_SIM_TIMESTAMP", text, error);
+    if (changed("ZORV_SIM_ENCODER", &text) && !ParseEncoder(text, &encoder_, &error))
+        Complain("ZORV_SIM_ENCODER", text, error);
     if (changed("ZORV_SIM_FOOTAGE", &text)) LoadFootage(text);
     if (changed("ZORV_SIM_SOUND", &text)) LoadSound(text);
     if (changed("ZORV_SIM_FAIL", &text)) {
@@ -408,6 +410,11 @@ int LibraryState::AudioFrameBytes() {
 uint64_t LibraryState::FirstTimestamp() {
     std::lock_guard<std::mutex> lock(mutex_);
     return firstTimestamp_;
+}
+
+h264::EncoderKind LibraryState::Encoder() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return encoder_;
 }
 
 }  // namespace zorv::sim

@@ -84,6 +84,7 @@ public:
     std::vector<VideoOverride> VideoOverrides();
     int AudioFrameBytes();
     uint64_t FirstTimestamp();
+    h264::EncoderKind Encoder();  // of the H.264 channels
     // The footage that input `input` plays, or null (the test pattern).
     std::shared_ptr<const LoadedFootage> FootageFor(int input);
     // The sound of the audio channels, or null (the tone).
@@ -103,6 +104,7 @@ private:
     std::vector<VideoOverride> video_;
     int audioFrameBytes_ = kDefaultAudioFrameBytes;
     uint64_t firstTimestamp_ = 0;
+    h264::EncoderKind encoder_ = h264::EncoderKind::kX264;
     std::vector<std::shared_ptr<const LoadedFootage>> footage_;
     std::shared_ptr<const LoadedSound> sound_;
     std::vector<FaultRule> faults_;

@@ -33,6 +33,10 @@ public:
     void Forget() override { shown_ = blackShown_ = false; }
     FeedResult FillPicture(uint32_t n, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch) override;
     FeedResult NextAccessUnit(std::vector<uint8_t>* out) override;
+    void UseEncoder(h264::EncoderKind kind, const h264::EncoderConfig& config) override {
+        black_.UseEncoder(kind, config);
+    }
+    void EndRun() override { black_.EndRun(); }
     std::string Note() const override { return "late " + std::to_string(late_); }
 
 private:

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "h264_encoder.h"
+#include "library_state.h"
 #include "live_feed.h"
 #include "test_pattern.h"
 
@@ -32,6 +32,20 @@ bool H264Size(int width, int height) {
     return (width == 0 && height == 0) || h264::IsEncodableSize(width, height);
 }
 
+h264::EncoderConfig EncoderConfigFor(const VideoSignal& signal, const ZORV_COMPRESSION_PARAMETERS& p) {
+    h264::EncoderConfig ec;
+    ec.width = signal.width;
+    ec.height = signal.height;
+    ec.fpsNum = signal.fpsNum;
+    ec.fpsDen = signal.fpsDen;
+    ec.profile = p.profile;
+    ec.level = p.level;
+    ec.idrInterval = p.idrInterval;
+    ec.rateControl = p.rateControl;
+    ec.bitrate = p.bitrate;
+    return ec;
+}
+
 VideoChannel::VideoChannel(uint32_t serial, const VideoChannelConfig& config)
     : Channel(Kind::kVideo, serial), config_(config), compression_(DefaultCompressionParameters()) {
     if (config_.footage && config_.footage->live)
@@ -50,6 +64,8 @@ VideoChannel::~VideoChannel() { Stop(); }
 
 ZORV_STATUS VideoChannel::SetCompression(const ZORV_COMPRESSION_PARAMETERS& p) {
     if (config_.format != ZORV_FORMAT_H264) return ZORV_STATUS_INVALID_FORMAT;
+    const h264::EncoderConfig ec = EncoderConfigFor(config_.signal, p);
+    if (p.level != 0 && ec.width > 0 && !h264::LevelHolds(p.level, ec)) return ZORV_STATUS_INVALID_PARAMETER;
     return WhileStopped([&] {
         compression_ = p;
         return ZORV_STATUS_SUCCESS;
@@ -68,15 +84,6 @@ ZORV_STATUS VideoChannel::PrepareRun() {
             layout_.pitches[1] = layout_.pitches[2] = w / 2;
             layout_.sizes[0] = w * h;
             layout_.sizes[1] = layout_.sizes[2] = (w / 2) * (h / 2);
-            h264::EncoderConfig ec;
-            ec.width = w;
-            ec.height = h;
-            ec.fpsNum = config_.signal.fpsNum;
-            ec.fpsDen = config_.signal.fpsDen;
-            ec.profile = compression_.profile;
-            ec.level = compression_.level;
-            ec.idrInterval = compression_.idrInterval;
-            encoder_.reset(new h264::Encoder(ec));  // a fresh stream per run: starts with an IDR
         } else {
             RawLayout(config_.format, w, h, &layout_);
         }
@@ -85,11 +92,40 @@ ZORV_STATUS VideoChannel::PrepareRun() {
     } catch (const std::bad_alloc&) {
         return ZORV_STATUS_OUT_OF_MEMORY;
     }
+    if (config_.format == ZORV_FORMAT_H264 && !PassesH264Through() && w > 0 && h > 0) {
+        const ZORV_STATUS status = OpenEncoder();
+        if (status != ZORV_STATUS_SUCCESS) return status;
+    }
     if (feed_) {
         feed_->Forget();
+        if (PassesH264Through())
+            feed_->UseEncoder(config_.encoder, EncoderConfigFor(config_.signal, compression_));
         feed_->BeginRun();
     }
     return ZORV_STATUS_SUCCESS;
+}
+
+ZORV_STATUS VideoChannel::OpenEncoder() {
+    h264::OpenResult opened =
+        h264::OpenEncoder(config_.encoder, EncoderConfigFor(config_.signal, compression_));
+    if (opened.encoder) {
+        encoder_ = std::move(opened.encoder);
+        return ZORV_STATUS_SUCCESS;
+    }
+    const bool memory = opened.failure == h264::OpenFailure::kOutOfMemory;
+    const VideoSignal& s = config_.signal;
+    SayNote(("C" + std::to_string(serial())).c_str(),
+            Format("the %s encoder cannot encode %dx%d at %d/%d pictures a second (%s); the channel does not "
+                   "start (%s)",
+                   config_.encoder == h264::EncoderKind::kX264 ? "x264" : "lossless", s.width, s.height,
+                   s.fpsNum, s.fpsDen, opened.why.c_str(),
+                   memory ? "ZORV_STATUS_OUT_OF_MEMORY" : "ZORV_STATUS_INVALID_PARAMETER"));
+    return memory ? ZORV_STATUS_OUT_OF_MEMORY : ZORV_STATUS_INVALID_PARAMETER;
+}
+
+void VideoChannel::EndRun() {
+    encoder_.reset();
+    if (feed_) feed_->EndRun();
 }
 
 uint64_t VideoChannel::DueNs(uint64_t slots) const {
@@ -138,6 +174,7 @@ void VideoChannel::EncodeH264(uint32_t frame, ZORV_SURFACE* surface) {
         if (!feed_)
             FillPattern(frame, planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
                         layout_.pitches[1]);
+        // A picture the encoder could not make is delivered as an empty access unit, never half.
         encoder_->Encode(planes_[0].data(), layout_.pitches[0], planes_[1].data(), planes_[2].data(),
                          layout_.pitches[1], &accessUnit_);
     }

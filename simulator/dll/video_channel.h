@@ -24,12 +24,9 @@
 
 #include "channel.h"
 #include "footage_feed.h"
+#include "picture_encoder.h"
 #include "settings.h"
 #include "surface_layout.h"
-
-namespace zorv::h264 {
-class Encoder;
-}
 
 namespace zorv::sim {
 
@@ -41,6 +38,7 @@ struct VideoChannelConfig {
     // The footage the input plays (its size and rate are the signal's), or
     // null for the test pattern.
     std::shared_ptr<const LoadedFootage> footage;
+    h264::EncoderKind encoder = h264::EncoderKind::kX264;  // of an H.264 channel
 };
 
 // The defaults of a channel whose parameters are never set: CBR, Main
@@ -52,18 +50,23 @@ ZORV_STATUS ValidateCompressionParameters(const ZORV_COMPRESSION_PARAMETERS& p);
 // Whether an H.264 channel can carry a picture of this size (0x0 included).
 bool H264Size(int width, int height);
 
+// The encoder configuration of an H.264 channel of `signal` under record `p`.
+h264::EncoderConfig EncoderConfigFor(const VideoSignal& signal, const ZORV_COMPRESSION_PARAMETERS& p);
+
 class VideoChannel : public Channel {
 public:
     VideoChannel(uint32_t serial, const VideoChannelConfig& config);
     ~VideoChannel() override;
 
     const VideoChannelConfig& config() const { return config_; }
-    // INVALID_FORMAT on a channel that is not H.264, WRONG_STATE while running.
+    // INVALID_FORMAT on a channel that is not H.264; INVALID_PARAMETER for a
+    // level that cannot hold the signal's size at its rate; WRONG_STATE while running.
     ZORV_STATUS SetCompression(const ZORV_COMPRESSION_PARAMETERS& p);
     std::string DeleteNote() const override;
 
 protected:
     ZORV_STATUS PrepareRun() override;
+    void EndRun() override;
     uint64_t DueNs(uint64_t slots) const override;
     bool Deliver(uint64_t position, void* function, void* context) override;
 
@@ -78,13 +81,15 @@ private:
     // Footage: the surface of channel frame `frame`; kNothing delivers none.
     FeedResult FillFootage(uint32_t frame, ZORV_SURFACE* surface);
     bool PassesH264Through() const;
+    // Opens the run's encoder: a fresh stream, beginning with an IDR.
+    ZORV_STATUS OpenEncoder();
 
     VideoChannelConfig config_;
     ZORV_COMPRESSION_PARAMETERS compression_;
     PlaneLayout layout_;
     std::vector<uint8_t> planes_[3];
     std::vector<uint8_t> accessUnit_;
-    std::unique_ptr<h264::Encoder> encoder_;
+    std::unique_ptr<h264::PictureEncoder> encoder_;  // while running
     bool planesHoldAFrame_ = false;
     std::unique_ptr<VideoFeed> feed_;  // null: the test pattern
 };

@@ -54,16 +54,23 @@ bool IsLevel(int levelIdc) {
     return false;
 }
 
-int ChooseLevel(const EncoderConfig& config) {
-    if (IsLevel(config.level)) return config.level;
+bool LevelHolds(int levelIdc, const EncoderConfig& config) {
     const int64_t mbWidth = MacroblocksFor(config.width), mbHeight = MacroblocksFor(config.height);
-    const int64_t frameMbs = mbWidth * mbHeight;
     const bool rateKnown = config.fpsNum > 0 && config.fpsDen > 0;
     for (const LevelLimits& limits : LevelTable()) {
-        // frameMbs * fpsNum / fpsDen <= MaxMBPS, without division.
-        const bool rateFits =
-            !rateKnown || frameMbs * config.fpsNum <= limits.maxMacroblocksPerSecond * config.fpsDen;
-        if (FrameFits(limits, mbWidth, mbHeight) && rateFits) return limits.levelIdc;
+        if (limits.levelIdc != levelIdc) continue;
+        // frame macroblocks * fpsNum / fpsDen <= MaxMBPS, without division.
+        const bool rateFits = !rateKnown || mbWidth * mbHeight * config.fpsNum <=
+                                                limits.maxMacroblocksPerSecond * config.fpsDen;
+        return FrameFits(limits, mbWidth, mbHeight) && rateFits;
+    }
+    return false;
+}
+
+int ChooseLevel(const EncoderConfig& config) {
+    if (IsLevel(config.level)) return config.level;
+    for (const LevelLimits& limits : LevelTable()) {
+        if (LevelHolds(limits.levelIdc, config)) return limits.levelIdc;
     }
     return LevelTable().back().levelIdc;
 }

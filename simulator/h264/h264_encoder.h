@@ -26,6 +26,10 @@ struct EncoderConfig {
     int profile = 1;              // 0 Baseline (constrained), 1 Main
     int level = 0;                // 0 chooses from size and rate, else 10..52
     int idrInterval = 50;         // pictures from one IDR to the next, >= 1
+    // Rate control of encoders that have one (the lossless writer has none):
+    // 0 constant bit rate, 1 variable; the target in kbit/s.
+    int rateControl = 0;
+    int bitrate = 6000;
 };
 
 class BitWriter;
@@ -37,6 +41,10 @@ bool IsEncodableSize(int width, int height);
 // Whether `levelIdc` is one of the levels the encoder writes (10, 11, 12,
 // 13, 20, 21, 22, 30, 31, 32, 40, 41, 42, 50, 51, 52).
 bool IsLevel(int levelIdc);
+
+// Whether level `levelIdc` admits the picture size at the frame rate (its
+// frame size and macroblock rate limits; any rate when the rate is unknown).
+bool LevelHolds(int levelIdc, const EncoderConfig& config);
 
 // The level_idc the encoder writes for `config`: config.level when IsLevel,
 // else the lowest level whose frame size and macroblock rate limits admit the

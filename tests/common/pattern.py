@@ -213,3 +213,21 @@ def decode_h264(path, width, height):
         v = p[width * height + cw * ch:].reshape(ch, cw)
         frames.append((y, u, v))
     return frames
+
+
+def decoded_frame_numbers(path, width, height):
+    """The frame number in the top band of every picture ffmpeg decodes from an Annex-B file
+    (None where the band does not read), decoding only the band's rows."""
+    band = band_height(height)
+    proc = subprocess.run(["ffmpeg", "-v", "error", "-f", "h264", "-i", path, "-vf", "crop=%d:%d:0:0" % (width, band),
+                           "-f", "rawvideo", "-pix_fmt", "gray", "-vsync", "passthrough", "-"],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert proc.returncode == 0, "ffmpeg failed on %s: %s" % (path, proc.stderr.decode(errors="replace"))
+    data = np.frombuffer(proc.stdout, dtype=np.uint8)
+    size = width * band
+    assert data.size % size == 0, "ffmpeg gave %d bytes, not a multiple of %d" % (data.size, size)
+    numbers = []
+    for k in range(data.size // size):
+        levels = data[k * size:(k + 1) * size].reshape(band, width)
+        numbers.append(band_value(int(levels[band // 2, x]) for x in cell_centres(width)))
+    return numbers

@@ -6,9 +6,9 @@
 
 namespace simtest {
 
-const char* const kSettingNames[8] = {"ZORV_SIM_BOARDS",  "ZORV_SIM_VIDEO", "ZORV_SIM_AUDIO",
+const char* const kSettingNames[9] = {"ZORV_SIM_BOARDS",  "ZORV_SIM_VIDEO", "ZORV_SIM_AUDIO",
                                       "ZORV_SIM_FAIL",    "ZORV_SIM_TRACE", "ZORV_SIM_TIMESTAMP",
-                                      "ZORV_SIM_FOOTAGE", "ZORV_SIM_SOUND"};
+                                      "ZORV_SIM_FOOTAGE", "ZORV_SIM_SOUND", "ZORV_SIM_ENCODER"};
 
 void SimTest::SetUp() {
     // Load an empty configuration first, so counts of an earlier case's

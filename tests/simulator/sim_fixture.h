@@ -28,7 +28,7 @@
 namespace simtest {
 
 // The ZORV_SIM_* names the library reads.
-extern const char* const kSettingNames[8];
+extern const char* const kSettingNames[9];
 
 class SimTest : public ::testing::Test {
 protected:

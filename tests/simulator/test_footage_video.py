@@ -133,7 +133,8 @@ def test_a_name_outside_the_ansi_code_page(clips, tmp_path):
 
 def test_raw_footage_through_the_lossless_encoder(clips, tmp_path):
     path, clip = clips("a422.y4m", lavfi() + ["-pix_fmt", "yuv422p"])
-    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + runs.windows_path(path)}, 5, HD_SDI, H264)
+    result, surfaces = footage.capture(tmp_path, {"FOOTAGE": "4:" + runs.windows_path(path), "ENCODER": "lossless"},
+                                       5, HD_SDI, H264)
     assert result.code == 0 and len(surfaces) == 5, repr(result)
     stream = str(tmp_path / "stream.h264")
     with open(stream, "wb") as f:

@@ -1,6 +1,6 @@
-"""An H.264 channel of zorv.dll end to end: the access units its surfaces
-carry, written to a file in delivery order, decode with ffmpeg to exactly the
-test pattern, frame after frame, with the signal's frame rate; the surface
+"""An H.264 channel of zorv.dll on the lossless writer (ZORV_SIM_ENCODER=lossless) end to
+end: the access units its surfaces carry, written to a file in delivery order, decode with
+ffmpeg to exactly the test pattern, frame after frame, with the signal's frame rate; the surface
 records carry width, height, pitch 0, format 2 and the frame clock's
 timestamps; the trace is balanced.
 """
@@ -39,7 +39,7 @@ def frame_rate(path):
 def test_channel_decodes_to_the_pattern(video, width, height, fps, count, idr, first, bad, tmp_path, request):
     cid = request.node.callspec.id
     num, den = fps
-    settings = {"VIDEO": video}
+    settings = {"VIDEO": video, "ENCODER": "lossless"}
     if first:
         settings["TIMESTAMP"] = first
     if bad:

@@ -1,4 +1,4 @@
-// sim_video_capture OUTPUT COUNT INPUT FORMAT [RESTART_AFTER [SECONDS [IDR]]]:
+// sim_video_capture OUTPUT COUNT INPUT FORMAT [RESTART_AFTER [SECONDS [RECORD]]]:
 // opens a video channel on INPUT of board 0 (inputs 5 and 6 at PAL-B) in
 // FORMAT (-1 the signal's), appends the plane bytes of the first COUNT
 // surfaces (planes 0, 1, 2, sizes[i] bytes each) to OUTPUT and prints one
@@ -6,11 +6,12 @@
 //   "surface N: WIDTHxHEIGHT format F sizes S0,S1,S2 pitches P0,P1,P2 timestamp T"
 // With RESTART_AFTER (0: none) the channel is stopped and started again
 // after that many surfaces (one that comes before the stop is not kept).
-// Waits at most SECONDS (default 20) for the
-// surfaces: a channel that delivers nothing more ends the wait.  With IDR,
-// an H.264 channel gets the compression parameters the H.264 tool sets,
-// with an IDR picture every IDR.  Exit code: the status of the first failing
-// call, else 0.  For the tests of video channels, footage and H.264.
+// Waits at most SECONDS (default 20) for the surfaces: a channel that
+// delivers nothing more ends the wait.  With RECORD, IDR or
+// IDR,RATE_CONTROL,PROFILE,LEVEL,BITRATE, an H.264 channel gets that
+// compression record (IDR alone: the H.264 tool's, CBR, Main, level 0,
+// 6000 kbit/s, with an IDR picture every IDR).  Exit code: the status of the
+// first failing call, else 0.  For the tests of video channels, footage and H.264.
 #include <windows.h>
 
 #include <cstdio>
@@ -63,17 +64,22 @@ void WaitFor(Capture& c, int target, DWORD ms) {
     }
 }
 
-// CBR, Main profile, 6000 kbit/s, the library's level, an IDR every `idr`.
-ZORV_STATUS SetCompression(ZORV_CHANNEL channel, int idr) {
+// RECORD: "IDR[,RATE_CONTROL,PROFILE,LEVEL,BITRATE]"; by default CBR, Main
+// profile, the library's level, 6000 kbit/s.
+ZORV_STATUS SetCompression(ZORV_CHANNEL channel, const char* record) {
     ZORV_COMPRESSION_PARAMETERS p;
     std::memset(&p, 0, sizeof p);
-    p.profile = 1;
-    p.bitrate = 6000;
+    int idr = 0, rateControl = 0, profile = 1, level = 0, bitrate = 6000;
+    std::sscanf(record, "%d,%d,%d,%d,%d", &idr, &rateControl, &profile, &level, &bitrate);
+    p.rateControl = rateControl;
+    p.profile = profile;
+    p.level = level;
+    p.bitrate = bitrate;
     p.idrInterval = idr;
     return ZorvSetVideoChannelCompressionParameters(channel, &p);
 }
 
-int Run(const char* path, int count, int input, int format, int restartAfter, DWORD ms, int idr) {
+int Run(const char* path, int count, int input, int format, int restartAfter, DWORD ms, const char* record) {
     const bool restart = restartAfter > 0 && restartAfter < count;
     Capture capture;
     // The first run keeps exactly RESTART_AFTER surfaces: one that comes before the stop is dropped.
@@ -90,7 +96,7 @@ int Run(const char* path, int count, int input, int format, int restartAfter, DW
                  : ZorvCreateVideoChannel(board, input, 0, 0, format, &channel);
     ZorvDeleteBoard(board);
     if (status != 0) return Fail(status, "channel");
-    if (idr > 0) status = SetCompression(channel, idr);
+    if (std::atoi(record) > 0) status = SetCompression(channel, record);
     if (status == 0) status = ZorvRegisterVideoChannelCallback(channel, OnSurface, &capture);
     if (status == 0) status = ZorvStartVideoChannel(channel);
     if (status == 0 && restart) {
@@ -112,17 +118,18 @@ int Run(const char* path, int count, int input, int format, int restartAfter, DW
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr,
-                     "usage: sim_video_capture OUTPUT COUNT INPUT FORMAT [RESTART_AFTER [SECONDS [IDR]]]\n");
+        std::fprintf(
+            stderr,
+            "usage: sim_video_capture OUTPUT COUNT INPUT FORMAT [RESTART_AFTER [SECONDS [RECORD]]]\n");
         return 2;
     }
     const int restart = argc > 5 ? std::atoi(argv[5]) : 0;
     const DWORD ms = DWORD((argc > 6 ? std::atof(argv[6]) : 20.0) * 1000);
-    const int idr = argc > 7 ? std::atoi(argv[7]) : 0;
+    const char* record = argc > 7 ? argv[7] : "0";
     ZORV_STATUS status = ZorvInitialize();
     const int result = status != 0 ? Fail(status, "initialize")
                                    : Run(argv[1], std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
-                                         restart, ms, idr);
+                                         restart, ms, record);
     ZorvTerminate();
     std::fflush(stdout);
     return result;

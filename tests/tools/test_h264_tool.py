@@ -1,9 +1,11 @@
 """End-to-end tests of zorvH264Acquisition under Wine on the simulated board.
 
 Complete runs (ten seconds each, so each checks a lot):
-  default      1080p60 HD-SDI: every block, the block count, the exact call sequence, the
-               timestamps, and C:\\test.h264 decoded by ffmpeg picture for picture against
-               the test pattern (MD5 of every decoded picture).
+  default      1080p60 HD-SDI on the default encoder (x264): every block, the block count,
+               the exact call sequence, the timestamps, and C:\\test.h264 decoded by ffmpeg:
+               every picture's frame-number band reads the frame its timestamp names, the
+               first pictures are close to the pattern (PSNR), and the file holds the
+               6000 kbit/s the tool asks for.
   blocked      C:\\test.h264 is a directory: complete log, the failure said, exit code 74;
                timestamps crossing 2^63 print as large positive numbers.
   short write  no file of the tool may pass 100001 bytes: the file holds exactly those, the
@@ -16,7 +18,7 @@ Complete runs (ten seconds each, so each checks a lot):
 Failure injection, one short run per library call whose status counts.
 """
 
-import hashlib
+import itertools
 import os
 import subprocess
 
@@ -67,16 +69,12 @@ def check_call_sequence(trace, delivered, what, context="set"):
     tooltest.check_calls(trace, expected, delivered, what)
 
 
-def decoded_md5s(path):
-    proc = subprocess.run(["ffmpeg", "-v", "error", "-f", "h264", "-i", path, "-pix_fmt", "yuv420p",
-                           "-f", "framemd5", "-"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    assert proc.returncode == 0 and not proc.stderr.strip(), "ffmpeg: %s" % proc.stderr
-    return [line.split(",")[-1].strip() for line in proc.stdout.splitlines() if line and not line.startswith("#")]
-
-
-def pattern_md5(width, height, frame):
-    y, v, u = pattern.yv12_planes(width, height, frame)
-    return hashlib.md5(y.tobytes() + u.tobytes() + v.tobytes()).hexdigest()
+def first_pictures(path, count):
+    """The first `count` pictures ffmpeg decodes from an Annex-B file."""
+    head = path + ".head.h264"
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "h264", "-i", path, "-frames:v", str(count), "-c", "copy",
+                    "-f", "h264", head], check=True)
+    return pattern.decode_h264(head, 1920, 1080)
 
 
 def test_default_run(output):
@@ -95,13 +93,19 @@ def test_default_run(output):
     # The file is every access unit in order, nothing else.
     assert os.path.getsize(output) == sum(b["size"] for b in blocks), "%s: file %d bytes, logged %d" % (
         what, os.path.getsize(output), sum(b["size"] for b in blocks))
-    md5s = decoded_md5s(output)
-    assert len(md5s) == len(blocks), "%s: %d pictures decoded, %d blocks" % (what, len(md5s), len(blocks))
-    # The frame number of each picture follows from its timestamp.
-    for i, (b, md5) in enumerate(zip(blocks, md5s)):
-        frame = round(b["timestamp"] / step)
-        assert md5 == pattern_md5(width, height, frame), "%s: picture %d (frame %d) differs from the pattern" % (
-            what, i, frame)
+    numbers = pattern.decoded_frame_numbers(output, width, height)
+    assert len(numbers) == len(blocks), "%s: %d pictures decoded, %d blocks" % (what, len(numbers), len(blocks))
+    # The frame number of each picture follows from its timestamp: no picture lost, held or reordered.
+    expected = [round(b["timestamp"] / step) for b in blocks]
+    assert numbers == expected, "%s: first picture whose band differs: %r" % (
+        what, next((i, n, e) for i, (n, e) in enumerate(zip(numbers, expected)) if n != e))
+    for i, (y, u, v) in enumerate(first_pictures(output, 3)):
+        ey, ev, eu = pattern.yv12_planes(width, height, expected[i])
+        quality = min(pattern.psnr(y, ey), pattern.psnr(u, eu), pattern.psnr(v, ev))
+        assert quality > 35, "%s: picture %d at %.1f dB against the pattern" % (what, i, quality)
+    # The tool's 6000 kbit/s, constant: the file holds the rate of its seconds.
+    kbits = os.path.getsize(output) * 8 / 1000 / (len(blocks) / fps)
+    assert abs(kbits - 6000) <= 6000 * 0.05, "%s: %.0f kbit/s recorded" % (what, kbits)
     tooltest.check_frame_count(blocks, fps, what)
 
 
@@ -127,14 +131,15 @@ def test_blocked_output(output):
 
 def test_short_write(output):
     what = "write failing part-way"
-    limit = 100001  # inside the first access unit
+    limit = 100001  # inside an access unit of the fifth picture or so (25000 bytes each at 6000 kbit/s)
     result = runs.run(PROGRAM, {"VIDEO": "4:640x480@30"}, file_limit=limit)
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
     data = tooltest.check_short_write(result, output, limit, what)
     check_blocks(blocks, 640, 480, what)
     tooltest.check_frame_count(blocks, 30, what)
     check_call_sequence(result.trace, len(blocks), what)
-    assert blocks[0]["size"] > limit, "%s: the first access unit fits (%d bytes)" % (what, blocks[0]["size"])
+    ends = set(itertools.accumulate(b["size"] for b in blocks))
+    assert limit not in ends and limit < max(ends), "%s: the limit is no access unit's end" % what
     assert data.startswith(b"\x00\x00\x00\x01\x09") and b"\x00\x00\x00\x01\x67" in data[:32], \
         "%s: the file does not start with the stream's delimiter and SPS: %r" % (what, data[:32])
 
