@@ -4,7 +4,8 @@
 # and ends with a given exit code.  A crash Wine reports ("wine: Unhandled
 # ..." or a call to an unimplemented function) never ends with exit code 0,
 # even when the process itself did; any other exit code and any other text
-# pass through.  No Wine runs: the stand-in comes first on PATH, in a prefix
+# pass through.  A line written after the program has ended (by a process
+# it left, as Wine's debugger may be) counts too.  No Wine runs: the stand-in comes first on PATH, in a prefix
 # that needs no set-up.
 set -u
 wine_exec=$1
@@ -17,7 +18,11 @@ touch "$dir/prefix/system.reg" "$dir/prefix/.zorv-crash-dialog-off"
 cat >"$dir/bin/wine" <<'STAND_IN'
 #!/bin/sh
 echo "stand-in ran $1"
-[ -n "$STAND_IN_STDERR" ] && printf '%s\n' "$STAND_IN_STDERR" >&2
+if [ -n "$STAND_IN_LATE" ]; then
+  (sleep 0.5; printf '%s\n' "$STAND_IN_STDERR" >&2) &
+elif [ -n "$STAND_IN_STDERR" ]; then
+  printf '%s\n' "$STAND_IN_STDERR" >&2
+fi
 exit "$STAND_IN_STATUS"
 STAND_IN
 chmod +x "$dir/bin/wine"
@@ -26,8 +31,10 @@ unhandled='wine: Unhandled page fault on write access to 00000000 at address 004
 unimplemented='wine: Call from 7B00F1A2 to unimplemented function msvcrt.dll._nosuch, aborting'
 
 # id | line on standard error | the stand-in's exit code | expected exit code | reported as a crash
+# | written after the stand-in ended
 cases=(
   "unhandled, exit 0|$unhandled|0|70|yes"
+  "unhandled after the end, exit 0|$unhandled|0|70|yes|late"
   "unhandled, exit 3|$unhandled|3|3|yes"
   "unimplemented function, exit 0|$unimplemented|0|70|yes"
   "no crash, exit 0||0|0|no"
@@ -36,8 +43,9 @@ cases=(
 )
 
 for entry in "${cases[@]}"; do
-  IFS='|' read -r id line given expected crash <<<"$entry"
+  IFS='|' read -r id line given expected crash late <<<"$entry"
   out=$(PATH="$dir/bin:$PATH" WINEPREFIX="$dir/prefix" STAND_IN_STDERR="$line" STAND_IN_STATUS="$given" \
+    STAND_IN_LATE="$late" \
     "$wine_exec" probe.exe 2>"$dir/err" </dev/null)
   status=$?
   [ "$status" -eq "$expected" ] || { echo "FAIL: $id: exit $status, expected $expected"; failures=$((failures + 1)); }
