@@ -35,7 +35,7 @@ TWO63 = 1 << 63
 
 
 def run_tool(settings, what):
-    result = tooltest.run(PROGRAM, settings)
+    result = runs.run(PROGRAM, settings)
     return result, tooltest.parse_log(result, tooltest.H264_FORMATS, what)
 
 
@@ -115,7 +115,7 @@ def test_blocked_output(output):
     step = 1e7 / fps
     first = TWO63 - 2 * int(step) - 2
     os.makedirs(output)
-    result = tooltest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
+    result = runs.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
     assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
     assert result.code == tooltest.EXIT_OUTPUT_FAILED and result.stderr == tooltest.unopened_message(OUTPUT_NAME), \

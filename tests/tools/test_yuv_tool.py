@@ -27,6 +27,7 @@ import pytest
 
 import pattern
 import screen
+import runs
 import tooltest
 
 PROGRAM = "zorvYuvAcquisition"
@@ -177,7 +178,7 @@ def finish(running, what):
 
 
 def complete_run(driver, settings, fmt, width, height, fps, first, what):
-    running = tooltest.start(PROGRAM, settings)
+    running = runs.start(PROGRAM, settings)
     try:
         hwnd = check_window(driver, width, height, what)
         time.sleep(2.0)  # frames keep coming; any one of them will do
@@ -205,8 +206,8 @@ def test_complete_run(driver, sim, fmt, width, height, fps, first):
 
 
 def test_unknown_format_and_zero_sized_surfaces(driver):
-    unknown = tooltest.start(PROGRAM, {"VIDEO": "1:320x240@30/7"})
-    zero = tooltest.start(PROGRAM, {"VIDEO": "1:0x0@30/yv12", "FAIL": "ZorvDeleteBoard=9,ZorvStopVideoChannel=5,ZorvTerminate=300"})
+    unknown = runs.start(PROGRAM, {"VIDEO": "1:320x240@30/7"})
+    zero = runs.start(PROGRAM, {"VIDEO": "1:0x0@30/yv12", "FAIL": "ZorvDeleteBoard=9,ZorvStopVideoChannel=5,ZorvTerminate=300"})
     try:
         hwnds = driver.find_all(TITLE)
         deadline = time.time() + 30
@@ -266,16 +267,16 @@ def test_console_program_importing_zorv():
 def test_window_class_calls_of_the_character_set():
     """The window class takes its icon and cursor through the generic LoadIcon and LoadCursor:
     the W forms in the Unicode build, the A forms in the multi-byte one."""
-    width = "W" if tooltest.CHARSET == "unicode" else "A"
+    width = "W" if runs.CHARSET == "unicode" else "A"
     _, functions = tooltest.imports(PROGRAM)
     calls = sorted(f for f in functions if f.startswith(("LoadIcon", "LoadCursor")))
-    assert calls == ["LoadCursor" + width, "LoadIcon" + width], "%s build: imports %r" % (tooltest.CHARSET, calls)
+    assert calls == ["LoadCursor" + width, "LoadIcon" + width], "%s build: imports %r" % (runs.CHARSET, calls)
 
 
 @pytest.mark.parametrize("op, status, ops", FAILURES)
 def test_injected_failure(driver, op, status, ops):
     what = "failure of %s=%d" % (op, status)
-    result = tooltest.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
+    result = runs.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
     assert tooltest.parse_log(result, tooltest.YUV_FORMATS, what) == [], "%s: blocks logged" % what
     tooltest.check_failure_run(result, op, status, driver.describe(status), what)
     assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)
