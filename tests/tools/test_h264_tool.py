@@ -20,7 +20,6 @@ Failure injection, one short run per library call whose status counts.
 
 import itertools
 import os
-import subprocess
 
 import pytest
 
@@ -69,14 +68,6 @@ def check_call_sequence(trace, delivered, what, context="set"):
     tooltest.check_calls(trace, expected, delivered, what)
 
 
-def first_pictures(path, count):
-    """The first `count` pictures ffmpeg decodes from an Annex-B file."""
-    head = path + ".head.h264"
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "h264", "-i", path, "-frames:v", str(count), "-c", "copy",
-                    "-f", "h264", head], check=True)
-    return pattern.decode_h264(head, 1920, 1080)
-
-
 def test_default_run(output):
     what = "default run"
     width, height, fps = 1920, 1080, 60
@@ -99,7 +90,7 @@ def test_default_run(output):
     expected = [round(b["timestamp"] / step) for b in blocks]
     assert numbers == expected, "%s: first picture whose band differs: %r" % (
         what, next((i, n, e) for i, (n, e) in enumerate(zip(numbers, expected)) if n != e))
-    for i, (y, u, v) in enumerate(first_pictures(output, 3)):
+    for i, (y, u, v) in enumerate(pattern.decode_h264(output, width, height, frames=3)):
         ey, ev, eu = pattern.yv12_planes(width, height, expected[i])
         quality = min(pattern.psnr(y, ey), pattern.psnr(u, eu), pattern.psnr(v, ev))
         assert quality > 35, "%s: picture %d at %.1f dB against the pattern" % (what, i, quality)
