@@ -350,6 +350,14 @@ class Running:
     def running(self):
         return self.proc.poll() is None
 
+    def ends_within(self, seconds):
+        """Whether the program ends within `seconds` (waiting on its end, not a sleep)."""
+        try:
+            self.proc.wait(timeout=seconds)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
     def wait(self, timeout=120):
         """Feeds the standard input, waits for the end and returns the Result."""
         try:
