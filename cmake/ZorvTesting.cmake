@@ -12,13 +12,20 @@
 #     The same for a GoogleTest executable that another build makes (the
 #     Unicode sub-build): its cases are listed when ctest starts.
 #
-#   zorv_add_python_test(NAME SCRIPT test_x.py [ARGS ...] [ENV K=V ...] [LANE] [TIMEOUT s])
+#   zorv_add_python_test(NAME SCRIPT test_x.py [ARGS ...] [ENV K=V ...] [LANE] [TIMEOUT s]
+#                        [CHARSETS])
 #     A pytest file of end-to-end tests (tests/pytest.ini, tests/conftest.py)
 #     run with Debian's python3 -m pytest.  ARGS go to pytest after the file:
 #     node ids or -k to run a part of it.  The tests get the folder of the
 #     built programs in ZORV_BIN, the Wine runner in ZORV_WINE and ENV.
 #     pytest ends with 5 when nothing was collected (a -k that matches
 #     nothing, a file without tests): like every non-zero status, a failure.
+#     CHARSETS: the file tests the five programs, once in each character
+#     set: NAME against this build's programs and unicode_NAME against the
+#     Unicode build beside it (ZORV_UNICODE_VIEWER_BIN).  Each gets
+#     ZORV_EXPECT_CHARSET (unicode or multi-byte), and the Unicode one the
+#     programs' folder in ZORV_PROGRAM_BIN; tests/common/runs.py refuses to
+#     run a program of the other set.
 
 include(GoogleTest)
 
@@ -74,24 +81,43 @@ function(zorv_add_built_gtest name)
   _zorv_discover_gtests(${name} "${T_LANE}" "${T_TIMEOUT}" "${T_ENV}")
 endfunction()
 
-function(zorv_add_python_test name)
-  cmake_parse_arguments(T "LANE" "SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
+# One ctest entry running pytest on SCRIPT; arguments as zorv_add_python_test's.
+function(_zorv_python_test name script args env lane timeout)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env
       ZORV_BIN=${CMAKE_BINARY_DIR}/bin
       ZORV_WINE=${CMAKE_SOURCE_DIR}/tools/wine-exec
       ZORV_SOURCE=${CMAKE_SOURCE_DIR}
       PYTHONDONTWRITEBYTECODE=1
-      ${T_ENV}
+      ${env}
       ${CMAKE_SOURCE_DIR}/tools/lane-exec ${ZORV_PYTHON} -m pytest -c ${CMAKE_SOURCE_DIR}/tests/pytest.ini --rootdir ${CMAKE_SOURCE_DIR}/tests
-        ${T_SCRIPT} ${T_ARGS})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 600)
+        ${script} ${args})
+  if(NOT timeout)
+    set(timeout 600)
   endif()
   # COST: ctest starts the long end-to-end files before the short cases, so
   # that the run does not end waiting on one of them.
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST 30)
-  if(T_LANE)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST 30)
+  if(lane)
     zorv_test_lane(${name})
+  endif()
+endfunction()
+
+function(zorv_add_python_test name)
+  cmake_parse_arguments(T "LANE;CHARSETS" "SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
+  if(NOT T_CHARSETS)
+    _zorv_python_test(${name} "${T_SCRIPT}" "${T_ARGS}" "${T_ENV}" "${T_LANE}" "${T_TIMEOUT}")
+    return()
+  endif()
+  if(ZORV_UNICODE)
+    set(charset unicode)
+  else()
+    set(charset multi-byte)
+  endif()
+  _zorv_python_test(${name} "${T_SCRIPT}" "${T_ARGS}" "${T_ENV};ZORV_EXPECT_CHARSET=${charset}"
+    "${T_LANE}" "${T_TIMEOUT}")
+  if(ZORV_UNICODE_VIEWER_BIN)
+    _zorv_python_test(unicode_${name} "${T_SCRIPT}" "${T_ARGS}"
+      "${T_ENV};ZORV_PROGRAM_BIN=${ZORV_UNICODE_VIEWER_BIN};ZORV_EXPECT_CHARSET=unicode" "${T_LANE}" "${T_TIMEOUT}")
   endif()
 endfunction()

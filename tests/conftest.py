@@ -2,8 +2,8 @@
 
   prefix        the Wine prefix the programs run in (C:\\ is prefix.drive_c())
   display       the X display the windowed programs show on
-  viewer_bin    the folder of the two viewers' programs: $ZORV_VIEWER_BIN, else the build's
-                bin folder ($ZORV_BIN), so the viewer tests can run against another build
+  viewer_bin    the folder of the two viewers' programs: runs.PROGRAM_BIN ($ZORV_PROGRAM_BIN,
+                else the build's bin folder), so the viewer tests can run against another build
   viewer_unicode  whether those programs are the Unicode build ($ZORV_EXPECT_CHARSET)
   driver        one UI driver (tests/uidriver) per test module
   settings      the ZORV_SIM_* settings of the test: its @pytest.mark.settings marks and an
@@ -80,7 +80,7 @@ def display():
 
 @pytest.fixture(scope="session")
 def viewer_bin():
-    folder = os.environ.get("ZORV_VIEWER_BIN") or runs.BIN
+    folder = runs.PROGRAM_BIN
     for program in viewers.PROGRAMS:
         assert os.path.isfile(os.path.join(folder, program + ".exe")), "no %s.exe in %s" % (program, folder)
     return folder
@@ -90,7 +90,7 @@ def viewer_bin():
 def viewer_unicode():
     """Whether the viewers in viewer_bin are the Unicode build, as ctest says
     ($ZORV_EXPECT_CHARSET: unicode or multi-byte)."""
-    charset = os.environ.get("ZORV_EXPECT_CHARSET")
+    charset = runs.CHARSET
     assert charset in ("unicode", "multi-byte"), "ZORV_EXPECT_CHARSET is %r" % charset
     return charset == "unicode"
 

@@ -13,6 +13,7 @@ import subprocess
 
 import pytest
 
+import pattern
 import runs
 
 # id, width, height, fps numerator, denominator, profile (0 Baseline, 1 Main),
@@ -77,8 +78,7 @@ def test_stream_decodes_to_its_input(folder, case):
     stream_path = os.path.join(folder, cid + ".h264")
     with open(os.path.join(folder, cid + ".yuv"), "rb") as f:
         reference = f.read()
-    decoded = run(["ffmpeg", "-v", "error", "-i", stream_path, "-f", "rawvideo",
-                   "-pix_fmt", "yuv420p", "-"]).stdout
+    decoded = pattern.ffmpeg_h264(stream_path)
 
     def expect(what, got, want):
         if got != want:

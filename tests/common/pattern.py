@@ -5,7 +5,9 @@
   band_value, read_frame_number      the frame-number band: the one decoder of its cells
   yuv_to_rgb, pattern_rgb            the BT.601 fixed-point conversion of the renderer
   assert_pictures_equal, psnr        picture comparison
-  decode_h264                        ffmpeg: an Annex-B file to planar 4:2:0 pictures
+  ffmpeg_h264                        ffmpeg's decode of an Annex-B file: the one way the tests
+                                     read a stream back
+  decode_h264, decoded_frame_numbers its pictures as planar 4:2:0, the frame numbers of its bands
 """
 
 import subprocess
@@ -195,15 +197,32 @@ def psnr(actual, expected):
 
 # ---- H.264 --------------------------------------------------------------------------------
 
-def decode_h264(path, width, height):
-    """Decodes an Annex-B file with ffmpeg; returns a list of (Y, U, V) planes (4:2:0)."""
-    proc = subprocess.run(["ffmpeg", "-v", "error", "-f", "h264", "-i", path, "-f", "rawvideo",
-                           "-pix_fmt", "yuv420p", "-vsync", "passthrough", "-"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    assert proc.returncode == 0, "ffmpeg failed on %s: %s" % (path, proc.stderr.decode(errors="replace"))
+def ffmpeg_h264(path, pix_fmt="yuv420p", frames=None, video_filter=None, muxer="rawvideo"):
+    """What ffmpeg writes for every picture it decodes from the Annex-B file `path`, in output
+    order, none dropped or repeated (-vsync passthrough): raw pictures in pix_fmt (None: the
+    stream's own), or the lines of another muxer such as framemd5 (bytes either way).  Only
+    the first `frames` pictures when given; video_filter applies before the output.  Fails
+    the test when ffmpeg fails or reports any error."""
+    command = ["ffmpeg", "-v", "error", "-nostdin", "-f", "h264", "-i", path]
+    if frames is not None:
+        command += ["-frames:v", str(frames)]
+    if video_filter:
+        command += ["-vf", video_filter]
+    if pix_fmt:
+        command += ["-pix_fmt", pix_fmt]
+    command += ["-vsync", "passthrough", "-f", muxer, "-"]
+    proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    errors = proc.stderr.decode(errors="replace").strip()
+    assert proc.returncode == 0 and not errors, "ffmpeg failed on %s: %s" % (path, errors)
+    return proc.stdout
+
+
+def decode_h264(path, width, height, frames=None):
+    """The pictures of an Annex-B file (the first `frames` when given) as a list of (Y, U, V)
+    planes (4:2:0)."""
     cw, ch = (width + 1) // 2, (height + 1) // 2
     size = width * height + 2 * cw * ch
-    data = np.frombuffer(proc.stdout, dtype=np.uint8)
+    data = np.frombuffer(ffmpeg_h264(path, frames=frames), dtype=np.uint8)
     assert data.size % size == 0, "ffmpeg gave %d bytes, not a multiple of %d" % (data.size, size)
     frames = []
     for k in range(data.size // size):
@@ -219,11 +238,8 @@ def decoded_frame_numbers(path, width, height):
     """The frame number in the top band of every picture ffmpeg decodes from an Annex-B file
     (None where the band does not read), decoding only the band's rows."""
     band = band_height(height)
-    proc = subprocess.run(["ffmpeg", "-v", "error", "-f", "h264", "-i", path, "-vf", "crop=%d:%d:0:0" % (width, band),
-                           "-f", "rawvideo", "-pix_fmt", "gray", "-vsync", "passthrough", "-"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    assert proc.returncode == 0, "ffmpeg failed on %s: %s" % (path, proc.stderr.decode(errors="replace"))
-    data = np.frombuffer(proc.stdout, dtype=np.uint8)
+    data = np.frombuffer(ffmpeg_h264(path, pix_fmt="gray", video_filter="crop=%d:%d:0:0" % (width, band)),
+                         dtype=np.uint8)
     size = width * band
     assert data.size % size == 0, "ffmpeg gave %d bytes, not a multiple of %d" % (data.size, size)
     numbers = []

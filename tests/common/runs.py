@@ -8,14 +8,23 @@
   TraceFile / parse_trace / TraceCall the ZORV_SIM_TRACE lines (Trace.footage: the FOOTAGE: ones)
   drive_c, windows_path              where C:\\ and Z:\\ are on the Linux side
   program_path, helper_command       the built programs
+  imports                            the DLLs and functions a built program imports
+  PROGRAMS, PROGRAM_BIN, CHARSET     the five programs, the build of them under test and its
+                                     character set
 
 Programs get the environment of the test with every ZORV_SIM_* setting removed, plus the
 settings given; WINEDEBUG=-all keeps Wine's diagnostics out of standard error.
+
+The five programs are built in both character sets (the Unicode build beside the multi-byte
+one).  They run from $ZORV_PROGRAM_BIN when set (the Unicode build's bin folder), else from
+the build's, and $ZORV_EXPECT_CHARSET names the set of that build: a run of the Unicode set
+that would take a multi-byte program (or the other way round) fails before it starts.
 """
 
 import os
 import re
 import resource
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -27,6 +36,13 @@ import time
 SOURCE = os.environ.get("ZORV_SOURCE", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
 BIN = os.environ.get("ZORV_BIN", os.path.join(SOURCE, "build", "windows", "bin"))
 WINE = os.environ.get("ZORV_WINE", os.path.join(SOURCE, "tools", "wine-exec"))
+
+# The programs built in both character sets, the folder of the build of them under test and
+# its character set (unicode, multi-byte, or None where a test does not say).
+PROGRAMS = ("zorvDialogBased", "zorvDocumentView", "zorvH264Acquisition", "zorvAudioAcquisition",
+            "zorvYuvAcquisition")
+PROGRAM_BIN = os.environ.get("ZORV_PROGRAM_BIN") or BIN
+CHARSET = os.environ.get("ZORV_EXPECT_CHARSET")
 
 
 def wineprefix():
@@ -46,9 +62,10 @@ def windows_path(linux_path):
 
 
 def program_path(program, bin=None):
-    """The built PROGRAM.exe, in bin (default: the build's bin folder)."""
+    """The built PROGRAM.exe, in bin (default: PROGRAM_BIN for one of the five programs, the
+    build's bin folder for the other programs)."""
     name = program if program.endswith(".exe") else program + ".exe"
-    return os.path.join(bin or BIN, name)
+    return os.path.join(bin or (PROGRAM_BIN if name[:-4] in PROGRAMS else BIN), name)
 
 
 def helper_command(name):
@@ -56,6 +73,55 @@ def helper_command(name):
     build, the native NAME in the host build."""
     path = os.path.join(BIN, name)
     return WINE.split() + [path + ".exe"] if os.path.exists(path + ".exe") else [path]
+
+
+def imports(path):
+    """(DLL names, function names) a built Windows program imports, as objdump lists them."""
+    objdump = shutil.which("i686-w64-mingw32-objdump")
+    assert objdump, "no i686-w64-mingw32-objdump (binutils-mingw-w64-i686)"
+    listing = subprocess.run([objdump, "-p", path], stdout=subprocess.PIPE, text=True, check=True).stdout
+    return re.findall(r"DLL Name: (\S+)", listing), re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", listing, re.M)
+
+
+def _charset_of_imports(path):
+    """The character set that a program's LoadIcon and LoadCursor imports show (the W or the
+    A forms; the programs call them only through the generic names), or None where it
+    imports neither."""
+    generic = {name for name in imports(path)[1] if re.fullmatch(r"(LoadIcon|LoadCursor)[AW]", name)}
+    sets = {"unicode" if name.endswith("W") else "multi-byte" for name in generic}
+    assert len(sets) <= 1, "%s imports both forms: %r" % (path, sorted(generic))
+    return sets.pop() if sets else None
+
+
+_folder_charsets = {}
+
+
+def build_charset(folder):
+    """The character set of the build in `folder`, as its dialog viewer's imports show it
+    (the five programs of a folder are built together)."""
+    folder = os.path.realpath(folder)
+    if folder not in _folder_charsets:
+        charset = _charset_of_imports(os.path.join(folder, "zorvDialogBased.exe"))
+        assert charset, "zorvDialogBased.exe in %s imports no generic Win32 call" % folder
+        _folder_charsets[folder] = charset
+    return _folder_charsets[folder]
+
+
+def check_charset(path):
+    """A program of the five run by a test that names a character set comes from the build
+    under test (PROGRAM_BIN), and that build is of the set named: a run of the Unicode set
+    never takes the multi-byte program, nor the other way round."""
+    program = os.path.basename(path)[:-4]
+    if CHARSET is None or program not in PROGRAMS:
+        return
+    folder = os.path.dirname(path)
+    assert os.path.realpath(folder) == os.path.realpath(PROGRAM_BIN), \
+        "%s is not of the build under test (%s)" % (path, PROGRAM_BIN)
+    built = build_charset(folder)
+    assert built == CHARSET, "a run of the %s character set would take %s, of the %s build" % (
+        CHARSET, path, built)
+    own = _charset_of_imports(path)
+    assert own in (None, CHARSET), "%s imports the %s forms" % (path, own)
 
 
 # ---- The call trace -----------------------------------------------------------------------
@@ -242,38 +308,55 @@ class Running:
         if self.trace_file:
             settings["ZORV_SIM_TRACE"] = self.trace_file.windows
         self.stdin = stdin.encode("latin-1") if isinstance(stdin, str) else stdin
-        self.proc = subprocess.Popen(WINE.split() + [program_path(program, bin)] + list(args),
+        path = program_path(program, bin)
+        check_charset(path)
+        self.proc = subprocess.Popen(WINE.split() + [path] + list(args),
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      env=program_env(settings, env), preexec_fn=_limit_file_size(file_limit))
         self._out, self._err = bytearray(), bytearray()
+        # Signalled by the readers at each chunk and at the end of each stream.
+        self._output = threading.Condition()
+        self._open_streams = 2
         self._readers = [threading.Thread(target=self._read, args=(self.proc.stdout, self._out), daemon=True),
                          threading.Thread(target=self._read, args=(self.proc.stderr, self._err), daemon=True)]
         for reader in self._readers:
             reader.start()
 
-    @staticmethod
-    def _read(stream, into):
+    def _read(self, stream, into):
         for chunk in iter(lambda: stream.read1(65536), b""):
-            into.extend(chunk)
+            with self._output:
+                into.extend(chunk)
+                self._output.notify_all()
+        with self._output:
+            self._open_streams -= 1
+            self._output.notify_all()
 
     def stdout_so_far(self):
-        return bytes(self._out).decode("latin-1").replace("\r\n", "\n")
+        with self._output:
+            return bytes(self._out).decode("latin-1").replace("\r\n", "\n")
 
     def wait_for_stdout(self, text, timeout=60.0):
-        """True once the standard output holds text (False after timeout or exit)."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if text in self.stdout_so_far():
-                return True
-            if self.proc.poll() is not None:
-                for reader in self._readers:
-                    reader.join(5)
-                return text in self.stdout_so_far()
-            time.sleep(0.05)
-        return False
+        """True once the standard output holds text (False after timeout, or once both
+        output streams have ended without it)."""
+        deadline = time.monotonic() + timeout
+        with self._output:
+            while text not in self.stdout_so_far():
+                remaining = deadline - time.monotonic()
+                if self._open_streams == 0 or remaining <= 0:
+                    return False
+                self._output.wait(remaining)
+            return True
 
     def running(self):
         return self.proc.poll() is None
+
+    def ends_within(self, seconds):
+        """Whether the program ends within `seconds` (waiting on its end, not a sleep)."""
+        try:
+            self.proc.wait(timeout=seconds)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
 
     def wait(self, timeout=120):
         """Feeds the standard input, waits for the end and returns the Result."""
@@ -308,15 +391,16 @@ def exit_code_seen(status):
     return (status & 0xFF) or (1 if status else 0)
 
 
-def start(program, settings=None, stdin="\n", args=(), trace=True, bin=None, env=None):
-    """Starts PROGRAM.exe (of bin, default the build's) under Wine, with the variables of
-    `env` too (see program_env).  The standard input is written when wait() is called, so a
+def start(program, settings=None, stdin="\n", args=(), trace=True, bin=None, env=None, file_limit=None):
+    """Starts PROGRAM.exe under Wine with the ZORV_SIM_* settings (keys with or without the
+    prefix) and the variables of `env` too (see program_env).  bin: the folder of the
+    program (default: see program_path).  file_limit: no file the program writes grows
+    beyond that many bytes.  The standard input is written when wait() is called, so a
     program that reads it early blocks until then."""
-    return Running(program, settings, stdin, args, trace, bin, env=env)
+    return Running(program, settings, stdin, args, trace, bin, file_limit, env)
 
 
-def run(program, settings=None, stdin="\n", args=(), trace=True, timeout=120, file_limit=None):
-    """Runs PROGRAM.exe under Wine with the ZORV_SIM_* settings (keys with or without the
-    prefix), feeds stdin and returns the Result (with its parsed trace unless trace=False).
-    file_limit: no file the program writes grows beyond that many bytes."""
-    return Running(program, settings, stdin, args, trace, file_limit=file_limit).wait(timeout)
+def run(program, settings=None, stdin="\n", args=(), trace=True, bin=None, env=None, file_limit=None, timeout=120):
+    """start() with the same options, then feeds stdin and returns the Result (with its
+    parsed trace unless trace=False)."""
+    return start(program, settings, stdin, args, trace, bin, env, file_limit).wait(timeout)

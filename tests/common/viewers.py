@@ -80,6 +80,14 @@ class Viewer:
         result.trace.assert_balanced(what)
         return result
 
+    def handled(self, hwnd):
+        """Returns once the thread of window hwnd has handled the messages posted to it
+        before (commands, scroll clicks, keys).  A sent message is taken before posted ones
+        still queued, so the first sent WM_NULL may pass them; the second, sent once that
+        one is answered, finds the thread back at its queue with them taken."""
+        self.driver.sync(hwnd)
+        self.driver.sync(hwnd)
+
     def ended(self, timeout=30.0):
         """True once the program has ended by itself."""
         return bool(ui.wait_until(lambda: self.running.proc.poll() is not None, timeout))
@@ -328,8 +336,18 @@ class DocumentViewer(Viewer):
             time.sleep(0.3)
         return self.view_client()
 
-    def settle(self, seconds=0.4):
-        time.sleep(seconds)
+    def handled(self, hwnd=None):
+        """Viewer.handled for the main frame by default."""
+        super().handled(hwnd or self.frame)
+
+    def acquisition(self, command_id, op):
+        """Acquisition / Start or Stop while that makes a library call `op`
+        (ZorvStartVideoChannel, ZorvStopVideoChannel): returns once the library has had it
+        and the frame has handled what was posted meanwhile."""
+        calls = self.trace_now().count(op)
+        self.command(command_id)
+        wait_until(lambda: self.trace_now().count(op) > calls, "%s after the command" % op)
+        self.handled()
 
     def popup_check_marked(self):
         """Whether the first item of the open popup menu shows a check mark: any pixel of its

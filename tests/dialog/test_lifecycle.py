@@ -9,8 +9,6 @@
   format 7          surfaces of another format leave the picture area as it was
 """
 
-import time
-
 import pytest
 
 import ui
@@ -54,8 +52,8 @@ def test_open_failure_shows_the_step_owned_by_the_main_dialog(dialog):
 
 def test_cancel_ends_without_a_message(dialog):
     dialog.cancel_source()
-    time.sleep(0.5)
-    assert not dialog.visible("Error"), "a message after cancel"
+    # A message box would hold the program until it is answered.
+    assert dialog.ended(), "the program did not end after cancel; message boxes %r" % dialog.visible("Error")
     trace = dialog.finish("cancel").trace
     assert trace.count("ZorvCreateBoard") == 2, trace.text
 
@@ -137,12 +135,13 @@ def test_surfaces_of_an_unknown_format_leave_the_picture_area_as_it_was(dialog):
     """Surfaces whose format code is neither YUYV nor YV12 are stored but never drawn."""
     d = dialog.driver
     main = dialog.accept_source()
-    time.sleep(0.5)
+    dialog.handled(main)
     before, _ = dialog.picture(main)
     d.press(main, START)
-    time.sleep(1.5)
-    after, _ = dialog.picture(main)
-    assert (before == after).all(), "a surface of format 7 changed the picture area"
+    viewers.wait_until(lambda: dialog.trace_now().count("ZorvStartVideoChannel") == 1, "the channel's start")
+    # Surfaces come at 30 a second from the start on: none may change the picture area.
+    changed = ui.wait_until(lambda: not (dialog.picture(main)[0] == before).all(), 1.5)
+    assert not changed, "a surface of format 7 changed the picture area"
     d.press(main, viewers.IDOK)
     assert d.gone(main)
     delete = dialog.finish("format 7").trace.first("ZorvDeleteVideoChannel")

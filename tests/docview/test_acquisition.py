@@ -1,7 +1,8 @@
-"""zorvDocumentView acquiring, in one run: live frames one pixel to one pixel, Stop keeping
-the last frame, the view scrolled to (100, 40), the keys that change nothing, JPEG
-snapshots (extension added, overwrite question, cancel), New while acquiring onto an input
-of another size and format, and closing while acquiring.  Each test is one step of that run.
+"""zorvDocumentView acquiring.  Closing while acquiring, in a run of its own; then, in one
+run: live frames one pixel to one pixel, Stop keeping the last frame, the view scrolled to
+(100, 40), the keys that change nothing, JPEG snapshots (extension added, overwrite
+question, cancel), New while acquiring onto an input of another size and format.  Each
+test marked `step` is one step of that run, which ends balanced once every step passed.
 
 Pictures are read back from the screen and compared with the board's test pattern, converted
 by the renderer's formula; the frame shown is read from the pattern's top band.
@@ -19,7 +20,7 @@ import viewer_pictures as pictures
 import viewers
 from viewers import IDCANCEL, IDYES, DocumentViewer as DV, wait_until
 
-pytestmark = pytest.mark.incremental
+step = pytest.mark.incremental
 
 # HDMI: packed YUYV; DVI-D: planar YV12 of another size, for New.
 WIDTH, HEIGHT = 1280, 720
@@ -78,12 +79,33 @@ class Run:
         self.frame = self.picture = None
 
 
+def jpeg_saves(trace):
+    """The arguments of the run's JPEG saves so far."""
+    return [c.args for c in trace.calls if c.op == "ZorvSaveSurfaceToJpegFile"]
+
+
+@pytest.mark.settings(VIDEO=VIDEO)
+def test_closing_while_acquiring_closes_the_channel_before_the_end(document):
+    document.go_live(WIDTH, HEIGHT)
+    document.driver.post(document.frame, DV.WM_CLOSE)
+    assert document.ended(30), "closing the frame did not end the program"
+    trace = document.finish("close while acquiring").trace
+    tail = [(c.op, c.args) for c in trace.calls[-3:]]
+    assert tail == [("ZorvStopVideoChannel", ["C1"]), ("ZorvDeleteVideoChannel", ["C1"]), ("ZorvTerminate", [])], \
+        "the run ends with %r" % trace.calls[-3:]
+
+
 @pytest.fixture(scope="module")
-def run(driver, viewer_bin, tmp_path_factory):
+def run(request, driver, viewer_bin, tmp_path_factory):
     with DV(driver, {"VIDEO": VIDEO}, bin=viewer_bin) as viewer:
         yield Run(viewer, str(tmp_path_factory.mktemp("docview-acquisition")))
+        if getattr(request.node, "failed_step", None) is None:
+            viewer.driver.post(viewer.frame, DV.WM_CLOSE)
+            assert viewer.ended(30), "closing the frame did not end the program"
+            viewer.finish("the steps' run")
 
 
+@step
 def test_view_is_empty_before_start(run):
     viewer = run.viewer
     viewer.accept_source()
@@ -93,15 +115,16 @@ def test_view_is_empty_before_start(run):
         "the view shows something before Start"
 
 
+@step
 def test_live_frames_one_pixel_to_one_pixel(run):
     run.viewer.command(DV.ID_ACQUISITION_START)
     live_frames(run.viewer, WIDTH, HEIGHT, "yuyv", "live HDMI")
 
 
+@step
 def test_stop_keeps_the_last_frame(run):
     viewer, what = run.viewer, "stopped HDMI"
-    viewer.command(DV.ID_ACQUISITION_STOP)
-    viewer.settle(0.6)
+    viewer.acquisition(DV.ID_ACQUISITION_STOP, "ZorvStopVideoChannel")
     first = viewer.capture_until(lambda p: check_whole_picture(p, WIDTH, HEIGHT, "yuyv", what) is not None)
     run.frame = check_whole_picture(first, WIDTH, HEIGHT, "yuyv", what)
     assert run.frame is not None, "%s: the stopped view shows no whole frame" % what
@@ -110,6 +133,7 @@ def test_stop_keeps_the_last_frame(run):
     assert np.array_equal(later, first), "%s: the picture changed after Stop" % what
 
 
+@step
 def test_scrolled_view(run):
     viewer = run.viewer
     client = viewer.size_view(900, 500)
@@ -121,7 +145,7 @@ def test_scrolled_view(run):
     viewer.scroll(DV.WM_HSCROLL, DV.SB_PAGEUP)
     viewer.scroll(DV.WM_VSCROLL, DV.SB_LINEDOWN, 16)
     viewer.scroll(DV.WM_VSCROLL, DV.SB_PAGEUP)
-    viewer.settle()
+    viewer.handled()
     expected = pictures.expected_picture(WIDTH, HEIGHT, run.frame, "yuyv", (100, 40), (client.width, client.height))
     run.picture = viewer.capture_until(lambda p: np.array_equal(p, expected))
     pattern.assert_pictures_equal(run.picture, expected, "scrolled to (100, 40), frame %d" % run.frame)
@@ -134,15 +158,21 @@ def view_state(viewer):
             dialogs, len(viewer.trace_now().calls))
 
 
+@step
 @pytest.mark.parametrize("key", NO_OP_KEYS)
 def test_key_without_a_handler_changes_nothing(run, key):
     viewer = run.viewer
     before = view_state(viewer)
     viewer.keys(key)
-    viewer.settle(0.3)
+    viewer.handled()
     assert view_state(viewer) == before
     shown = viewer.capture_until(lambda p: np.array_equal(p, run.picture))
     assert np.array_equal(shown, run.picture), "the picture changed"
+
+
+def saved_as(linux_path):
+    """How the trace shows the file name of a save to linux_path."""
+    return '"%s"' % runs.windows_path(linux_path)
 
 
 def take_snapshot(viewer, linux_path):
@@ -156,6 +186,7 @@ def jpeg_frame(path, what):
                                    what)
 
 
+@step
 def test_snapshot_gets_the_jpg_extension(run):
     viewer, driver = run.viewer, run.driver
     # A name typed without extension gets ".jpg".
@@ -164,8 +195,10 @@ def test_snapshot_gets_the_jpg_extension(run):
     wait_until(lambda: os.path.exists(run.shot), "the snapshot file")
     assert sorted(os.listdir(run.folder)) == ["shot.jpg"], "files %r" % os.listdir(run.folder)
     assert jpeg_frame(run.shot, "snapshot") == run.frame, "the snapshot is not the stopped frame %d" % run.frame
+    assert jpeg_saves(viewer.trace_now()) == [[saved_as(run.shot), "75"]], "saves %r" % jpeg_saves(viewer.trace_now())
 
 
+@step
 def test_cancelled_snapshot_saves_nothing(run):
     viewer, driver = run.viewer, run.driver
     saves = viewer.trace_now().count("ZorvSaveSurfaceToJpegFile")
@@ -173,18 +206,19 @@ def test_cancelled_snapshot_saves_nothing(run):
     dialog = viewer.save_dialog()
     driver.press(dialog, IDCANCEL)
     assert driver.gone(dialog), "the Save As dialog stayed open after Cancel"
-    viewer.settle()
+    viewer.handled()
     assert viewer.trace_now().count("ZorvSaveSurfaceToJpegFile") == saves, "a cancelled snapshot saved"
 
 
+@step
 def test_snapshot_over_an_existing_file_asks_and_replaces_it(run):
     viewer, driver = run.viewer, run.driver
     saves = viewer.trace_now().count("ZorvSaveSurfaceToJpegFile")
     # A new frame over the existing file: the overwrite question, then the new frame.
-    viewer.command(DV.ID_ACQUISITION_START)
-    viewer.settle(0.8)
-    viewer.command(DV.ID_ACQUISITION_STOP)
-    viewer.settle(0.6)
+    viewer.acquisition(DV.ID_ACQUISITION_START, "ZorvStartVideoChannel")
+    # The view is scrolled past the frame-number band; the moving square shows a new frame.
+    wait_until(lambda: not np.array_equal(viewer.capture_view(), run.picture), "a frame after the stopped one")
+    viewer.acquisition(DV.ID_ACQUISITION_STOP, "ZorvStopVideoChannel")
     dialog = take_snapshot(viewer, run.shot)
     caption = driver.info(dialog).text
     # The question's controls exist once it is shown.
@@ -196,12 +230,13 @@ def test_snapshot_over_an_existing_file_asks_and_replaces_it(run):
     wait_until(lambda: viewer.trace_now().count("ZorvSaveSurfaceToJpegFile") == saves + 1, "the second save")
     second = jpeg_frame(run.shot, "replaced snapshot")
     assert second > run.frame, "the replaced snapshot shows frame %d, not one after %d" % (second, run.frame)
+    assert jpeg_saves(viewer.trace_now())[-1] == [saved_as(run.shot), "75"], "saves %r" % jpeg_saves(viewer.trace_now())
 
 
+@step
 def test_new_while_acquiring_closes_the_channel_first(run):
     viewer = run.viewer
-    viewer.command(DV.ID_ACQUISITION_START)
-    viewer.settle(0.5)
+    viewer.acquisition(DV.ID_ACQUISITION_START, "ZorvStartVideoChannel")
     before = len(viewer.trace_now().calls)
     viewer.keys("ctrl+n")
     dialog = viewer.source_dialog()
@@ -213,22 +248,11 @@ def test_new_while_acquiring_closes_the_channel_first(run):
     viewer.choose_input(dialog, INPUT_DVI_D)
     viewer.driver.press(dialog.hwnd, viewers.IDOK)
     assert viewer.driver.gone(dialog.hwnd), "the source dialog stayed open"
+    created = wait_until(lambda: [c.args for c in viewer.trace_now().calls[before:]
+                                  if c.op == "ZorvCreateVideoChannel"], "the new channel")
+    assert [args[1] for args in created] == [str(INPUT_DVI_D)], "channels created after New %r" % created
     viewer.attach()
     viewer.size_view(1000, 700)
     viewer.command(DV.ID_ACQUISITION_START)
     live_frames(viewer, NEW_WIDTH, NEW_HEIGHT, "yv12", "DVI-D after New")
 
-
-def test_closing_while_acquiring_closes_the_channel_before_the_end(run):
-    viewer = run.viewer
-    viewer.driver.post(viewer.frame, DV.WM_CLOSE)
-    assert viewer.ended(30), "closing the frame did not end the program"
-    trace = viewer.finish("close while acquiring").trace
-    tail = [(c.op, c.args) for c in trace.calls[-3:]]
-    assert tail == [("ZorvStopVideoChannel", ["C2"]), ("ZorvDeleteVideoChannel", ["C2"]), ("ZorvTerminate", [])], \
-        "the run ends with %r" % trace.calls[-3:]
-    created = [c for c in trace.calls if c.op == "ZorvCreateVideoChannel"]
-    assert [c.args[1] for c in created] == ["0", "1"], "channels created on inputs %r" % [c.args for c in created]
-    saves = [c for c in trace.calls if c.op == "ZorvSaveSurfaceToJpegFile"]
-    expected_path = '"%s"' % runs.windows_path(run.shot)
-    assert [c.args for c in saves] == [[expected_path, "75"]] * 2, "saves %r" % [c.line for c in saves]

@@ -43,7 +43,7 @@ def viewer(driver, viewer_bin):
         # The lock panes show their texts until the frame's first idle update, which comes
         # once the frame has handled the "Ready" message it posts itself on creation.
         wait_until(lambda: viewer.pane_text(0) == "Ready", "the Ready message")
-        viewer.settle(0.5)
+        viewer.handled()
         yield viewer
 
 

@@ -55,7 +55,7 @@ def test_new_cancel_then_save_open_and_the_recent_files(document, tmp_path):
     viewer.command(DV.ID_ACQUISITION_START)
     wait_until(lambda: find_trace(viewer.trace_now(), "ZorvStartVideoChannel", ["0"]) >= 0,
                "Start with no channel")
-    viewer.settle(0.8)
+    viewer.handled()
     assert pictures.background_only(viewer.capture_until(pictures.background_only)), \
         "Start without a channel showed something"
 

@@ -99,8 +99,7 @@ def test_document_viewer_shows_the_footage(driver, viewer_bin, clip, tmp_path):
         while len(set(seen)) < 2 and time.time() < deadline:
             seen.append(pictures.retried(shown, attempts=4, pause=0.4))
         assert len(set(seen)) >= 2, "frames shown %r" % seen
-        viewer.command(viewer.ID_ACQUISITION_STOP)
-        viewer.settle(0.6)
+        viewer.acquisition(viewer.ID_ACQUISITION_STOP, "ZorvStopVideoChannel")
         stopped = pictures.retried(shown, attempts=4, pause=0.4)
         shot = str(tmp_path / "shot.jpg")
         viewer.command(viewer.ID_ACQUISITION_TAKESNAPSHOT)

@@ -5,11 +5,11 @@ begins at an IDR, with the SPS and PPS in front when that IDR lacks them, so the
 decodes on its own; the signal is the SPS's cropped size and VUI rate; YUYV and YV12 are
 refused (the board has no decoder)."""
 
-import subprocess
 
 import pytest
 
 import footage
+import pattern
 import runs
 
 H264, YUYV, YV12 = 2, 0, 1
@@ -26,11 +26,10 @@ def source_units(path):
 
 
 def decodes(path):
-    """Pictures ffmpeg decodes from an Annex B file, failing on any decoder error."""
-    proc = subprocess.run(["ffmpeg", "-v", "error", "-f", "h264", "-i", path, "-f", "framemd5", "-"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    assert proc.returncode == 0 and proc.stderr.strip() == "", proc.stderr
-    return [line for line in proc.stdout.splitlines() if line and not line.startswith("#")]
+    """Pictures ffmpeg decodes from an Annex B file (their framemd5 lines), failing on any
+    decoder error."""
+    lines = pattern.ffmpeg_h264(path, pix_fmt=None, muxer="framemd5").decode().splitlines()
+    return [line for line in lines if line and not line.startswith("#")]
 
 
 def parameter_sets(unit):

@@ -35,7 +35,7 @@ TONE_AMPLITUDE = 16384
 
 
 def run_tool(settings, what):
-    result = tooltest.run(PROGRAM, settings)
+    result = runs.run(PROGRAM, settings)
     return result, tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
 
 
@@ -102,7 +102,7 @@ def test_blocked_output(output):
     frame_bytes = 1000  # 64 frames a second, 156250 timestamp units each
     first = TWO63 - 2 * 156250 - 1
     os.makedirs(output)
-    result = tooltest.run(PROGRAM, {"AUDIO": frame_bytes, "TIMESTAMP": first})
+    result = runs.run(PROGRAM, {"AUDIO": frame_bytes, "TIMESTAMP": first})
     assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.AUDIO_FORMATS, what)
     assert result.code == tooltest.EXIT_OUTPUT_FAILED and result.stderr == tooltest.unopened_message(OUTPUT_NAME), \

@@ -20,7 +20,6 @@ Failure injection, one short run per library call whose status counts.
 
 import itertools
 import os
-import subprocess
 
 import pytest
 
@@ -35,7 +34,7 @@ TWO63 = 1 << 63
 
 
 def run_tool(settings, what):
-    result = tooltest.run(PROGRAM, settings)
+    result = runs.run(PROGRAM, settings)
     return result, tooltest.parse_log(result, tooltest.H264_FORMATS, what)
 
 
@@ -69,14 +68,6 @@ def check_call_sequence(trace, delivered, what, context="set"):
     tooltest.check_calls(trace, expected, delivered, what)
 
 
-def first_pictures(path, count):
-    """The first `count` pictures ffmpeg decodes from an Annex-B file."""
-    head = path + ".head.h264"
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "h264", "-i", path, "-frames:v", str(count), "-c", "copy",
-                    "-f", "h264", head], check=True)
-    return pattern.decode_h264(head, 1920, 1080)
-
-
 def test_default_run(output):
     what = "default run"
     width, height, fps = 1920, 1080, 60
@@ -99,7 +90,7 @@ def test_default_run(output):
     expected = [round(b["timestamp"] / step) for b in blocks]
     assert numbers == expected, "%s: first picture whose band differs: %r" % (
         what, next((i, n, e) for i, (n, e) in enumerate(zip(numbers, expected)) if n != e))
-    for i, (y, u, v) in enumerate(first_pictures(output, 3)):
+    for i, (y, u, v) in enumerate(pattern.decode_h264(output, width, height, frames=3)):
         ey, ev, eu = pattern.yv12_planes(width, height, expected[i])
         quality = min(pattern.psnr(y, ey), pattern.psnr(u, eu), pattern.psnr(v, ev))
         assert quality > 35, "%s: picture %d at %.1f dB against the pattern" % (what, i, quality)
@@ -115,7 +106,7 @@ def test_blocked_output(output):
     step = 1e7 / fps
     first = TWO63 - 2 * int(step) - 2
     os.makedirs(output)
-    result = tooltest.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
+    result = runs.run(PROGRAM, {"VIDEO": "4:320x240@30", "TIMESTAMP": first})
     assert os.path.isdir(output) and not os.listdir(output), "%s: the directory changed" % what
     blocks = tooltest.parse_log(result, tooltest.H264_FORMATS, what)
     assert result.code == tooltest.EXIT_OUTPUT_FAILED and result.stderr == tooltest.unopened_message(OUTPUT_NAME), \

@@ -43,7 +43,7 @@ def test_live_recording_is_the_producers_frames(output, tmp_path, transport):
     producer = live.ffmpeg_producer(["-y", "-re", "-i", clip_path, "-f", "yuv4mpegpipe", target])
     what = "live " + transport
     try:
-        result = tooltest.run(PROGRAM, {"FOOTAGE": name, "ENCODER": "lossless"})
+        result = runs.run(PROGRAM, {"FOOTAGE": name, "ENCODER": "lossless"})
         try:
             producer.wait(20)
         except subprocess.TimeoutExpired:

@@ -20,14 +20,14 @@ the simulated board can be set to makes RegisterClassExA or CreateWindowExA fail
 below would close such a box and fail the run that showed it.
 """
 
-import time
-
 import numpy as np
 import pytest
 
 import pattern
 import screen
+import runs
 import tooltest
+import ui
 
 PROGRAM = "zorvYuvAcquisition"
 TITLE = "ZORV Test Window"
@@ -47,15 +47,23 @@ def no_message_box(what):
     assert not boxes, "%s: a message box \"Error!\" appeared" % what
 
 
+def visible_info(driver, hwnd):
+    """The window's info once it is visible, else None."""
+    info = driver.info(hwnd)
+    return info if info.style & WS_VISIBLE else None
+
+
+def preview_windows(driver, count):
+    """The preview windows on the display once there are `count` of them, else None."""
+    found = driver.find_all(TITLE)
+    return found if len(found) == count else None
+
+
 def check_window(driver, width, height, what):
     """The preview window: class, title, popup styles, position and outer size."""
     hwnd = driver.find(TITLE, timeout=30)
     # The window exists from CreateWindowExA on; ShowWindow follows.
-    deadline = time.monotonic() + 10
-    info = driver.info(hwnd)
-    while not info.style & WS_VISIBLE and time.monotonic() < deadline:
-        time.sleep(0.05)
-        info = driver.info(hwnd)
+    info = ui.wait_until(lambda: visible_info(driver, hwnd), 10) or driver.info(hwnd)
     assert info.cls == CLASS, "%s: class %r" % (what, info.cls)
     assert info.style & (WS_POPUP | WS_BORDER | WS_VISIBLE) == WS_POPUP | WS_BORDER | WS_VISIBLE, \
         "%s: style %08X lacks popup, border or visible" % (what, info.style)
@@ -69,6 +77,12 @@ def check_window(driver, width, height, what):
     assert screen.window_geometry(x_window) == (50, 50, width, height), "%s: X geometry %r" % (
         what, screen.window_geometry(x_window))
     return hwnd
+
+
+def painted(driver, hwnd):
+    """Whether the window's own device context shows more than one colour (a frame drawn)."""
+    shot = driver.capture(hwnd, "window")
+    return len(np.unique(shot.reshape(-1, 3), axis=0)) > 1
 
 
 def client_shot(driver, hwnd):
@@ -170,17 +184,19 @@ def finish(running, what):
     """Waits for the prompt, checks that the program then waits for Enter and that the
     preview window is gone, and feeds Enter."""
     assert running.wait_for_stdout(tooltest.PROMPT, timeout=60), "%s: no prompt" % what
-    time.sleep(1.0)
+    assert not running.ends_within(1.0), "%s: ended without waiting for Enter" % what
+    assert ui.wait_until(lambda: not screen.find_windows("^%s$" % TITLE), 10), \
+        "%s: the preview window outlives the run" % what
     assert running.running(), "%s: ended without waiting for Enter" % what
-    assert not screen.find_windows("^%s$" % TITLE), "%s: the preview window outlives the run" % what
     return running.wait()
 
 
 def complete_run(driver, settings, fmt, width, height, fps, first, what):
-    running = tooltest.start(PROGRAM, settings)
+    running = runs.start(PROGRAM, settings)
     try:
         hwnd = check_window(driver, width, height, what)
-        time.sleep(2.0)  # frames keep coming; any one of them will do
+        # The callback paints each frame into the window; any one of them will do.
+        assert ui.wait_until(lambda: painted(driver, hwnd), 20), "%s: no frame painted" % what
         no_message_box(what)
         check_picture(driver, hwnd, width, height, fmt, what)
     finally:
@@ -205,18 +221,17 @@ def test_complete_run(driver, sim, fmt, width, height, fps, first):
 
 
 def test_unknown_format_and_zero_sized_surfaces(driver):
-    unknown = tooltest.start(PROGRAM, {"VIDEO": "1:320x240@30/7"})
-    zero = tooltest.start(PROGRAM, {"VIDEO": "1:0x0@30/yv12", "FAIL": "ZorvDeleteBoard=9,ZorvStopVideoChannel=5,ZorvTerminate=300"})
+    unknown = runs.start(PROGRAM, {"VIDEO": "1:320x240@30/7"})
+    zero = runs.start(PROGRAM, {"VIDEO": "1:0x0@30/yv12", "FAIL": "ZorvDeleteBoard=9,ZorvStopVideoChannel=5,ZorvTerminate=300"})
     try:
-        hwnds = driver.find_all(TITLE)
-        deadline = time.time() + 30
-        while len(hwnds) < 2 and time.time() < deadline:
-            time.sleep(0.2)
-            hwnds = driver.find_all(TITLE)
+        hwnds = ui.wait_until(lambda: preview_windows(driver, 2), 30) or driver.find_all(TITLE)
         assert len(hwnds) == 2, "unknown/zero: %d preview windows" % len(hwnds)
         sizes = sorted((r[2] - r[0], r[3] - r[1]) for r in (driver.rect(h) for h in hwnds))
         assert sizes == [(0, 0), (320, 240)], "unknown/zero: window sizes %r" % sizes
-        time.sleep(2.0)
+        # Surfaces have come to both (their blocks reach the piped output a few kilobytes
+        # at a time); the unknown ones after their window was shown.
+        for running, block in ((unknown, "format = Unknown"), (zero, "format = YV12")):
+            assert running.wait_for_stdout(block, 30), "unknown/zero: no %r block" % block
         no_message_box("unknown/zero")
         big = next(h for h in hwnds if driver.rect(h)[2] - driver.rect(h)[0] == 320)
         shot = client_shot(driver, big)
@@ -266,16 +281,16 @@ def test_console_program_importing_zorv():
 def test_window_class_calls_of_the_character_set():
     """The window class takes its icon and cursor through the generic LoadIcon and LoadCursor:
     the W forms in the Unicode build, the A forms in the multi-byte one."""
-    width = "W" if tooltest.CHARSET == "unicode" else "A"
+    width = "W" if runs.CHARSET == "unicode" else "A"
     _, functions = tooltest.imports(PROGRAM)
     calls = sorted(f for f in functions if f.startswith(("LoadIcon", "LoadCursor")))
-    assert calls == ["LoadCursor" + width, "LoadIcon" + width], "%s build: imports %r" % (tooltest.CHARSET, calls)
+    assert calls == ["LoadCursor" + width, "LoadIcon" + width], "%s build: imports %r" % (runs.CHARSET, calls)
 
 
 @pytest.mark.parametrize("op, status, ops", FAILURES)
 def test_injected_failure(driver, op, status, ops):
     what = "failure of %s=%d" % (op, status)
-    result = tooltest.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
+    result = runs.run(PROGRAM, {"FAIL": "%s=%d" % (op, status)})
     assert tooltest.parse_log(result, tooltest.YUV_FORMATS, what) == [], "%s: blocks logged" % what
     tooltest.check_failure_run(result, op, status, driver.describe(status), what)
     assert result.trace.ops() == ops, "%s: calls %r, expected %r" % (what, result.trace.ops(), ops)

@@ -5,23 +5,18 @@ The log of a run is parsed completely: every block must match its format exactly
 output must end with the prompt; anything else fails with the position of the first stray
 byte.
 
-The tools run from $ZORV_TOOL_BIN when it is set (the build of the tools in the Unicode
-character set, named by ZORV_EXPECT_CHARSET=unicode), else from the build's bin folder
-(multi-byte): run and start here take the tools from there.
+The tools run through runs.run and runs.start, from the build under test (runs.PROGRAM_BIN,
+of the character set runs.CHARSET).
 """
 
 import os
 import re
 import shutil
 import struct
-import subprocess
 
 import pytest
 
 import runs
-
-BIN = os.environ.get("ZORV_TOOL_BIN") or runs.BIN
-CHARSET = os.environ.get("ZORV_EXPECT_CHARSET", "multi-byte")
 
 PROMPT = "\nPress Enter to Continue...\n"
 POINTER = r"[0-9A-F]{8}"  # the Microsoft C runtime's %p on 32 bits
@@ -102,28 +97,14 @@ def parse_log(result, formats, what):
     return blocks
 
 
-def start(program, settings=None, stdin="\n"):
-    """runs.start of the tool under test (from BIN)."""
-    return runs.start(program, settings, stdin, bin=BIN)
-
-
-def run(program, settings=None, stdin="\n", timeout=120):
-    """runs.run of the tool under test (from BIN)."""
-    return start(program, settings, stdin).wait(timeout)
-
-
 def imports(program):
     """(DLL names, function names) the tool imports, as objdump lists them."""
-    objdump = shutil.which("i686-w64-mingw32-objdump")
-    assert objdump, "no i686-w64-mingw32-objdump (binutils-mingw-w64-i686)"
-    listing = subprocess.run([objdump, "-p", runs.program_path(program, BIN)], stdout=subprocess.PIPE,
-                             text=True, check=True).stdout
-    return re.findall(r"DLL Name: (\S+)", listing), re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", listing, re.M)
+    return runs.imports(runs.program_path(program))
 
 
 def check_console_program(program):
     """The tool is a console program (PE subsystem 3) that imports zorv.dll."""
-    path = runs.program_path(program, BIN)
+    path = runs.program_path(program)
     with open(path, "rb") as f:
         image = f.read()
     pe = struct.unpack_from("<I", image, 0x3C)[0]
@@ -220,7 +201,7 @@ def check_failing_tool(program, output, formats, op, status, ops, file_exists, d
     """One run of a file-writing tool with `op` failing: nothing logged, the failure reported,
     exactly the calls `ops`, and the output file present (and empty) or absent."""
     remove_output(output)
-    result = run(program, {"FAIL": "%s=%d" % (op, status)})
+    result = runs.run(program, {"FAIL": "%s=%d" % (op, status)})
     blocks = parse_log(result, formats, what)
     assert blocks == [], "%s: %d blocks logged" % (what, len(blocks))
     check_failure_run(result, op, status, description, what)
@@ -234,7 +215,7 @@ def check_tool_without_board(program, output, formats, description, what):
     """With no board the tool reports ZorvCreateBoard's status 4 (`description`) and
     creates no file."""
     remove_output(output)
-    result = run(program, {"BOARDS": "none"})
+    result = runs.run(program, {"BOARDS": "none"})
     assert parse_log(result, formats, what) == []
     assert result.stderr == description + "\n" and result.code == 4, "%s: %r" % (what, result)
     assert result.trace.ops() == ["ZorvInitialize", "ZorvCreateBoard", "ZorvTerminate",
