@@ -146,6 +146,10 @@ class Driver:
     def settext(self, hwnd, text):
         self.call("settext", hwnd, text)
 
+    def locks(self, hwnd):
+        """(Caps, Num, Scroll) Lock as the thread of window hwnd sees them: True when on."""
+        return tuple(f == "1" for f in self.call("locks", hwnd))
+
     def sync(self, hwnd):
         """Returns once the window's thread has taken its messages again (a sent WM_NULL):
         a window that thread opened before then exists."""

@@ -19,7 +19,7 @@ pytestmark = pytest.mark.incremental
 LIVE_DOT = (230, 30, 30)  # samples/zorvDocumentView/res/make_icon.py
 EXIT_PROMPT = "Quit the application; prompts to save documents"
 
-# xdotool key, pane, text while the lock is on
+# xdotool key, pane (also the lock's place in the driver's locks), text while the lock is on
 LOCKS = [
     pytest.param("Caps_Lock", 1, "CAP", id="caps"),
     pytest.param("Num_Lock", 2, "NUM", id="num"),
@@ -73,8 +73,10 @@ def test_frame_and_view_are_of_the_build_s_character_set(viewer, viewer_unicode)
 
 @pytest.mark.parametrize("key, pane, text", LOCKS)
 def test_lock_key_shows_in_its_pane(viewer, key, pane, text):
-    before = viewer.pane_text(pane)
-    assert before in ("", text), "pane %d shows %r" % (pane, before)
+    # The frame's thread knows the lock's state; the pane follows it at the frame's idle
+    # updates, the first of which may still be to come.
+    before = text if viewer.driver.locks(viewer.frame)[pane - 1] else ""
+    wait_until(lambda: viewer.pane_text(pane) == before, "pane %d to show %r" % (pane, before))
     want = "" if before else text
     viewer.keys(key)
     wait_until(lambda: viewer.pane_text(pane) == want, "pane %d to show %r" % (pane, want))

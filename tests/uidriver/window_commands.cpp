@@ -190,6 +190,20 @@ Reply Sync(const Args& args) {
     return Reply::Ok();
 }
 
+// locks HWND -> "1"/"0" for Caps, Num and Scroll Lock as the window's
+// thread sees them: with the input states attached, GetKeyState here reads
+// the one that thread's status-bar indicators read.
+Reply Locks(const Args& args) {
+    UIDRIVER_WINDOW_ARG(args, 0, window);
+    const DWORD theirs = GetWindowThreadProcessId(window, nullptr);
+    const DWORD ours = GetCurrentThreadId();
+    if (!theirs || !AttachThreadInput(ours, theirs, TRUE)) return Reply::Error("AttachThreadInput failed");
+    std::vector<std::string> states;
+    for (int key : {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL}) states.push_back((GetKeyState(key) & 1) ? "1" : "0");
+    AttachThreadInput(ours, theirs, FALSE);
+    return Reply::Ok(states);
+}
+
 }  // namespace
 
 std::vector<Command> WindowCommands() {
@@ -208,6 +222,7 @@ std::vector<Command> WindowCommands() {
         {"syscommand", "HWND CMD", 2, SysCommand},
         {"settext", "HWND TEXT", 2, SetText},
         {"sync", "HWND", 1, Sync},
+        {"locks", "HWND", 1, Locks},
     };
 }
 
