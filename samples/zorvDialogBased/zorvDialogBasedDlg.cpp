@@ -3,8 +3,8 @@
 #include "zorvDialogBasedDlg.h"
 
 #include "AboutDlg.h"
-#include "OpenVideoSource.h"
-#include "VideoChannelOwner.h"
+#include "open_video_source.h"
+#include "save_snapshot.h"
 #include "latest_frame_store.h"
 #include "minimized_icon.h"
 #include "surface_display.h"

@@ -4,8 +4,8 @@
 #include "zorvDocumentViewDoc.h"
 
 #include "latest_frame_store.h"
-#include "OpenVideoSource.h"
-#include "VideoChannelOwner.h"
+#include "open_video_source.h"
+#include "save_snapshot.h"
 #include "resource.h"
 
 IMPLEMENT_DYNCREATE(CzorvDocumentViewDoc, CDocument)

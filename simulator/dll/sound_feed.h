@@ -17,7 +17,7 @@
 
 #include "byte_source.h"
 #include "footage_settings.h"
-#include "live_sound.h"
+#include "live_sound_reader.h"
 #include "sound_footage.h"
 
 namespace zorv::sim {

@@ -3,7 +3,7 @@
 // checked against the library's call trace.
 #include <gtest/gtest.h>
 
-#include "OpenVideoSource.h"
+#include "open_video_source.h"
 #include "modal_script.h"
 #include "sim_fixture.h"
 #include "source_resource.h"

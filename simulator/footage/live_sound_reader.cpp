@@ -1,4 +1,4 @@
-#include "live_sound.h"
+#include "live_sound_reader.h"
 
 #include <cstring>
 

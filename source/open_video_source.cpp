@@ -1,6 +1,6 @@
-#include "OpenVideoSource.h"
+#include "open_video_source.h"
 
-#include "SourceSelectionDlg.h"
+#include "source_selection_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "VideoChannelOwner.h"
+#include "save_snapshot.h"
 
 #include <afxdlgs.h>
 
