@@ -56,8 +56,8 @@ struct OwnerWindow {
     HWND hwnd;
 };
 
-VideoSourceVariant MakeVariant(Variant kind, Viewer& viewer, HWND owner) {
-    VideoSourceVariant v;
+OpenVideoSourceOptions MakeVariant(Variant kind, Viewer& viewer, HWND owner) {
+    OpenVideoSourceOptions v;
     v.callback = IgnoreSurface;
     v.context = &viewer;
     v.closeVideoChannel = [&viewer] { viewer.CloseVideoChannel(); };
