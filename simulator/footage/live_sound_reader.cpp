@@ -10,10 +10,6 @@ constexpr uint32_t kMaxFormatChunk = 4096;
 
 const char kWavOptions[] = "-c:a pcm_s16le -f wav";
 
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 }  // namespace
 
 LiveSoundReader::LiveSoundReader(std::unique_ptr<LiveStream> stream)
