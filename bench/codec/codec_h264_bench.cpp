@@ -15,6 +15,7 @@
 
 #include "h264_encoder.h"
 #include "test_pattern.h"
+#include "zorv_surface.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::vector<double> InterleavedMedians(int rounds, const std::vector<std::functi
 int main(int argc, char** argv) {
     const int width = argc > 2 ? std::atoi(argv[1]) : 1920;
     const int height = argc > 2 ? std::atoi(argv[2]) : 1080;
-    const int yPitch = (width + 15) & ~15, cPitch = (width / 2 + 15) & ~15;
+    const int yPitch = zorv::Yv12LumaPitch(width), cPitch = zorv::Yv12ChromaPitch(width);
     const size_t lumaBytes = size_t(yPitch) * height, chromaBytes = size_t(cPitch) * height / 2;
     constexpr int kFrames = 32, kRuns = 200;
 

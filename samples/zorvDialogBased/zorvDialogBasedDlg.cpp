@@ -3,8 +3,9 @@
 #include "zorvDialogBasedDlg.h"
 
 #include "AboutDlg.h"
-#include "OpenVideoSource.h"
-#include "VideoChannelOwner.h"
+#include "open_video_source.h"
+#include "close_channel.h"
+#include "save_snapshot.h"
 #include "latest_frame_store.h"
 #include "minimized_icon.h"
 #include "surface_display.h"
@@ -41,7 +42,7 @@ void CZorvDialogBasedDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PICTURE, m_pictureCtrl);
 }
 
-void CZorvDialogBasedDlg::CloseVideoChannel() { CloseChannelAndStore(m_channel, m_latestSurface); }
+void CZorvDialogBasedDlg::CloseVideoChannel() { CloseChannelAndFreeStore(m_channel, m_latestSurface); }
 
 BOOL CZorvDialogBasedDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -64,13 +65,13 @@ BOOL CZorvDialogBasedDlg::OnInitDialog() {
 }
 
 void CZorvDialogBasedDlg::OpenVideoSource() {
-    VideoSourceVariant variant;
-    variant.messageOwner = GetSafeHwnd();
-    variant.registerFailureCaption = "Error : Could not register callback";
-    variant.callback = VideoCallback;
-    variant.context = this;
-    variant.closeVideoChannel = [this] { CloseVideoChannel(); };
-    if (!::OpenVideoSource(&m_channel, variant)) {
+    OpenVideoSourceOptions options;
+    options.messageOwner = GetSafeHwnd();
+    options.registerFailureCaption = "Error : Could not register callback";
+    options.callback = VideoCallback;
+    options.context = this;
+    options.closeVideoChannel = [this] { CloseVideoChannel(); };
+    if (!::OpenVideoSource(&m_channel, options)) {
         // Ends the dialog during its initialisation: the modal loop never
         // runs and the program ends.
         CDialog::OnOK();

@@ -7,7 +7,7 @@
 // surface into the picture control on the user-interface thread.
 #pragma once
 
-#include "CallbackWindow.h"
+#include "callback_window.h"
 #include "resource.h"
 #include "zorv.h"
 

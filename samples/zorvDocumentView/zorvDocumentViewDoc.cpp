@@ -4,8 +4,9 @@
 #include "zorvDocumentViewDoc.h"
 
 #include "latest_frame_store.h"
-#include "OpenVideoSource.h"
-#include "VideoChannelOwner.h"
+#include "open_video_source.h"
+#include "close_channel.h"
+#include "save_snapshot.h"
 #include "resource.h"
 
 IMPLEMENT_DYNCREATE(CzorvDocumentViewDoc, CDocument)
@@ -54,13 +55,13 @@ BOOL CzorvDocumentViewDoc::OpenVideoSource() {
         CloseVideoChannel();
         UpdateAllViews(nullptr);
     }
-    VideoSourceVariant variant;
-    variant.registerFailureCaption = "Error : Could not register video channel callback";
-    variant.callback = &CzorvDocumentViewDoc::VideoCallback;
-    variant.context = this;
-    variant.applyResolution = [this](const ZORV_RESOLUTION& resolution) { SetViewScrollSizes(resolution); };
-    variant.closeVideoChannel = [this] { CloseVideoChannel(); };
-    return ::OpenVideoSource(&m_channel, variant) ? TRUE : FALSE;
+    OpenVideoSourceOptions options;
+    options.registerFailureCaption = "Error : Could not register video channel callback";
+    options.callback = &CzorvDocumentViewDoc::VideoCallback;
+    options.context = this;
+    options.applyResolution = [this](const ZORV_RESOLUTION& resolution) { SetViewScrollSizes(resolution); };
+    options.closeVideoChannel = [this] { CloseVideoChannel(); };
+    return ::OpenVideoSource(&m_channel, options) ? TRUE : FALSE;
 }
 
 // Every view of this document is a capture view: one logical unit per
@@ -75,7 +76,7 @@ void CzorvDocumentViewDoc::SetViewScrollSizes(const ZORV_RESOLUTION& resolution)
     }
 }
 
-void CzorvDocumentViewDoc::CloseVideoChannel() { CloseChannelAndStore(m_channel, m_latestSurface); }
+void CzorvDocumentViewDoc::CloseVideoChannel() { CloseChannelAndFreeStore(m_channel, m_latestSurface); }
 
 void CzorvDocumentViewDoc::OnAcquisitionStart() { ZorvStartVideoChannel(m_channel); }
 

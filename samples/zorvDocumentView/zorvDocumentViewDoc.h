@@ -6,7 +6,7 @@
 // the store (under the frame mutex) and the view's window handle.
 #pragma once
 
-#include "CallbackWindow.h"
+#include "callback_window.h"
 #include "zorv.h"
 
 class CzorvDocumentViewDoc : public CDocument {

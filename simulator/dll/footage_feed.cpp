@@ -144,9 +144,11 @@ const char* FootageFeed::SlotKindName(SlotKind kind) {
             return "black";
         case SlotKind::kNothing:
             return "stop";
-        default:
-            return "nosignal";
+        case SlotKind::kFrame:  // never an end slot (FootagePlayer::EndSlot)
+        case SlotKind::kNoSignal:
+            break;
     }
+    return "nosignal";
 }
 
 std::string FootageFeed::Doing(const Slot& slot) const {
@@ -159,9 +161,11 @@ std::string FootageFeed::Doing(const Slot& slot) const {
             return "delivers black pictures";
         case SlotKind::kNothing:
             return "delivers nothing while it runs";
-        default:
-            return "has no signal";
+        case SlotKind::kFrame:  // as in SlotKindName
+        case SlotKind::kNoSignal:
+            break;
     }
+    return "has no signal";
 }
 
 Slot FootageFeed::NextSlot() {
@@ -203,7 +207,7 @@ bool FootageFeed::ReadDirectly(uint64_t frame, uint8_t* y, int yPitch, uint8_t* 
     const uint64_t at = video_.FrameOffset(frame);
     if (!file_) return false;
     if (!u) {
-        if (video_.chroma != footage::Chroma::kPacked) return false;
+        if (video_.chroma != footage::Chroma::kYuyv) return false;
         *ok = file_->ReadExactly(at, y, size_t(2) * w * h);  // the file's layout is the surface's
         return true;
     }

@@ -16,7 +16,7 @@
 #include "byte_source.h"
 #include "footage_player.h"
 #include "footage_settings.h"
-#include "live_video.h"
+#include "live_video_reader.h"
 #include "picture_encoder.h"
 #include "video_footage.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "footage_feed.h"
-#include "live_video.h"
+#include "live_video_reader.h"
 
 namespace zorv::sim {
 

@@ -5,7 +5,7 @@
 // mono (sound_footage.h): the sound loops on the channel's own sample clock.
 // The trace gets a FOOTAGE: line at each start; a file that shrinks while
 // playing leaves silence, with one line on stderr and one in the trace.
-// A live producer's samples (live_sound.h) are taken as they come: each
+// A live producer's samples (live_sound_reader.h) are taken as they come: each
 // frame waits at most half its duration (and 100 ms) for them, and what has
 // not come by then is silence, counted in the delete line's note [late N]
 // (sample frames); when the producer ends, silence follows, with one line.
@@ -17,7 +17,7 @@
 
 #include "byte_source.h"
 #include "footage_settings.h"
-#include "live_sound.h"
+#include "live_sound_reader.h"
 #include "sound_footage.h"
 
 namespace zorv::sim {

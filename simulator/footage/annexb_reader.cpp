@@ -41,7 +41,8 @@ private:
                                                     "-fixed.h264",
                                                     footage_->leadingBytes > 0 ? "-f h264" : "");
     }
-    bool Sps(const std::vector<uint8_t>& nal, uint64_t at);
+    // Parses and checks an SPS once: its id into *id.
+    bool Sps(const std::vector<uint8_t>& nal, uint64_t at, uint32_t* id);
     bool ParameterSet(int type, uint64_t start, uint64_t payload, uint64_t end);
     bool Slice(int type, uint64_t start);
     void CloseUnit(uint64_t end);
@@ -64,7 +65,7 @@ bool Indexer::ReadNal(uint64_t payload, uint64_t end, size_t limit, std::vector<
     return source_.ReadExactly(payload, nal->data(), size);
 }
 
-bool Indexer::Sps(const std::vector<uint8_t>& nal, uint64_t at) {
+bool Indexer::Sps(const std::vector<uint8_t>& nal, uint64_t at, uint32_t* id) {
     SpsInfo sps;
     if (!ParseSps(nal.data(), nal.size(), &sps))
         return Fail("the SPS at byte " + std::to_string(at) + " cannot be read" + Reencode());
@@ -88,6 +89,7 @@ bool Indexer::Sps(const std::vector<uint8_t>& nal, uint64_t at) {
         SpsFrameRate(sps, &footage_->fpsNum, &footage_->fpsDen);
     }
     haveSps_ = true;
+    *id = sps.id;
     return true;
 }
 
@@ -108,10 +110,7 @@ bool Indexer::ParameterSet(int type, uint64_t start, uint64_t payload, uint64_t 
     while (nal.size() > 1 && nal.back() == 0) nal.pop_back();  // trailing zero bytes
     uint32_t id = 0;
     if (type == kSps) {
-        SpsInfo sps;
-        if (!Sps(nal, start)) return false;
-        ParseSps(nal.data(), nal.size(), &sps);
-        id = sps.id;
+        if (!Sps(nal, start, &id)) return false;
         unitSps_ = true;
     } else {
         if (!ParsePpsId(nal.data(), nal.size(), &id))

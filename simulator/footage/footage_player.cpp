@@ -44,7 +44,8 @@ Slot FootagePlayer::EndSlot(bool now) const {
         case EndMode::kStop:
             slot.kind = SlotKind::kNothing;
             break;
-        default:  // nosignal, and a looping play whose file shrank
+        case EndMode::kNoSignal:
+        case EndMode::kLoop:  // a looping play whose file shrank
             slot.kind = SlotKind::kNoSignal;
             break;
     }

@@ -165,9 +165,10 @@ const char* EndModeName(EndMode mode) {
             return "black";
         case EndMode::kNoSignal:
             return "nosignal";
-        default:
-            return "stop";
+        case EndMode::kStop:
+            break;
     }
+    return "stop";
 }
 
 bool ParseFootage(const std::string& text, std::vector<FootageEntry>* entries, std::string* error) {

@@ -14,13 +14,13 @@ int ShiftY(Chroma c) { return c == Chroma::k420 ? 1 : 0; }
 
 // Cb (plane 1) or Cr (plane 2) of pixel (x, y).
 uint8_t ChromaAt(const SourcePicture& p, int plane, int x, int y) {
-    if (p.chroma == Chroma::kPacked)
+    if (p.chroma == Chroma::kYuyv)
         return p.planes[0][int64_t(y) * p.pitches[0] + 4 * (x / 2) + (plane == 1 ? 1 : 3)];
     return p.planes[plane][int64_t(y >> ShiftY(p.chroma)) * p.pitches[plane] + (x >> ShiftX(p.chroma))];
 }
 
 uint8_t LumaAt(const SourcePicture& p, int x, int y) {
-    if (p.chroma == Chroma::kPacked) return p.planes[0][int64_t(y) * p.pitches[0] + 2 * x];
+    if (p.chroma == Chroma::kYuyv) return p.planes[0][int64_t(y) * p.pitches[0] + 2 * x];
     return p.planes[0][int64_t(y) * p.pitches[0] + x];
 }
 
@@ -77,7 +77,7 @@ SourcePicture ViewPicture(const VideoFootage& footage, const uint8_t* bytes, std
     p.height = footage.height;
     p.chroma = footage.chroma;
     const int w = footage.width, h = footage.height;
-    if (p.chroma == Chroma::kPacked) {
+    if (p.chroma == Chroma::kYuyv) {
         p.planes[0] = bytes;
         p.pitches[0] = 2 * w;
         return p;
@@ -101,7 +101,7 @@ SourcePicture ViewPicture(const VideoFootage& footage, const uint8_t* bytes, std
 
 void ToYuyv(const SourcePicture& p, uint8_t* dst) {
     const int w = p.width, h = p.height;
-    if (p.chroma == Chroma::kPacked) {
+    if (p.chroma == Chroma::kYuyv) {
         std::memcpy(dst, p.planes[0], size_t(2) * w * h);
         return;
     }
@@ -135,7 +135,7 @@ void ToPlanar420(const SourcePicture& p, uint8_t* y, int yPitch, uint8_t* u, uin
     const int cw = (w + 1) / 2, ch = (h + 1) / 2;
     for (int row = 0; row < h; ++row) {
         uint8_t* out = y + int64_t(row) * yPitch;
-        if (p.chroma == Chroma::kPacked) {
+        if (p.chroma == Chroma::kYuyv) {
             for (int x = 0; x < w; ++x) out[x] = LumaAt(p, x, row);
         } else {
             std::memcpy(out, p.planes[0] + int64_t(row) * p.pitches[0], size_t(w));

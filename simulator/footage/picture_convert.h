@@ -28,7 +28,7 @@ namespace zorv::footage {
 struct SourcePicture {
     int width = 0, height = 0;
     Chroma chroma = Chroma::k420;
-    const uint8_t* planes[3] = {nullptr, nullptr, nullptr};  // Y, Cb, Cr (kPacked: the YUYV bytes)
+    const uint8_t* planes[3] = {nullptr, nullptr, nullptr};  // Y, Cb, Cr (kYuyv: the YUYV bytes)
     int pitches[3] = {0, 0, 0};
 };
 

@@ -22,6 +22,12 @@
 
 namespace zorv::footage {
 
+// Little-endian fields of a WAV header and of the samples.
+inline uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
 enum class SampleFormat { kU8, kS16, kS24, kS32, kF32, kF64 };
 
 struct SoundFootage {
@@ -37,6 +43,11 @@ struct SoundFootage {
 // Reads a WAV file's chunks (or takes entry.raw) and checks the data: false
 // with the reason in *why, with the ffmpeg command that fixes it.
 bool ReadSound(ByteSource& source, const SoundEntry& entry, SoundFootage* sound, std::string* why);
+
+// The readers ReadSound picks: a WAV file (wav_reader.cpp), headerless
+// 16-bit samples (raw_reader.cpp).
+bool ReadWav(ByteSource& source, const std::string& path, SoundFootage* sound, std::string* why);
+bool ReadRawSound(ByteSource& source, const RawSound& raw, SoundFootage* sound, std::string* why);
 
 // A WAV "fmt " chunk of `size` bytes (the first min(size, 40) at fmt):
 // the sample format into *sound; false with the reason and the fix.

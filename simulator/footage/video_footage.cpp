@@ -60,10 +60,13 @@ std::string NotFootage(const FileSignature& signature, const std::string& path) 
         case FileKind::kWav:
         case FileKind::kSoundFile:
             return signature.name + ": sound, not footage; give it as ZORV_SIM_SOUND";
-        default:
-            return "not a YUV4MPEG2 file nor an H.264 elementary stream; headerless frames need the option "
-                   "raw=yuyv422|yuv420p|yv12:WIDTHxHEIGHT[@FPS]";
+        case FileKind::kUnknown:
+        case FileKind::kY4m:     // read by ReadFootage, never refused here
+        case FileKind::kAnnexB:  // the same
+            break;
     }
+    return "not a YUV4MPEG2 file nor an H.264 elementary stream; headerless frames need the option "
+           "raw=yuyv422|yuv420p|yv12:WIDTHxHEIGHT[@FPS]";
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -100,9 +103,10 @@ uint64_t VideoFootage::FrameCount() const {
             return frameOffsets.size();
         case Container::kRaw:
             return rawFrames;
-        default:
-            return units.size();
+        case Container::kH264:
+            break;
     }
+    return units.size();
 }
 
 uint64_t VideoFootage::FrameOffset(uint64_t frame) const {
@@ -117,12 +121,12 @@ uint64_t VideoFootage::FramesWithin(uint64_t size) const {
                             frameOffsets.begin());
         case Container::kRaw:
             return size < firstOffset ? 0 : std::min(rawFrames, (size - firstOffset) / pictureBytes);
-        default:
-            return uint64_t(
-                std::partition_point(units.begin(), units.end(),
-                                     [&](const AccessUnit& u) { return u.offset + u.size <= size; }) -
-                units.begin());
+        case Container::kH264:
+            break;
     }
+    return uint64_t(std::partition_point(units.begin(), units.end(),
+                                         [&](const AccessUnit& u) { return u.offset + u.size <= size; }) -
+                    units.begin());
 }
 
 std::string CommandPath(const std::string& path) {

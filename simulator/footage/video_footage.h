@@ -17,8 +17,8 @@ namespace zorv::footage {
 
 enum class Container { kY4m, kRaw, kH264 };
 
-// The chroma of a planar picture; kPacked is raw YUYV (4:2:2, Y0 U Y1 V).
-enum class Chroma { k420, k422, k444, kMono, kPacked };
+// The chroma of a planar picture, or kYuyv: raw YUYV, 4:2:2 packed as Y0 U Y1 V.
+enum class Chroma { k420, k422, k444, kMono, kYuyv };
 
 // One H.264 access unit: the bytes [offset, offset + size) of the file.
 struct AccessUnit {

@@ -88,9 +88,10 @@ uint64_t PictureBytes(Chroma chroma, int width, int height) {
             return 3 * luma;
         case Chroma::kMono:
             return luma;
-        default:
-            return 2 * luma;
+        case Chroma::kYuyv:
+            break;
     }
+    return 2 * luma;
 }
 
 bool ParseY4mHeader(const std::string& header, const std::string& path, VideoFootage* footage,

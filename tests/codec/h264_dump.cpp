@@ -12,6 +12,7 @@
 
 #include "h264_encoder.h"
 #include "test_pattern.h"
+#include "zorv_surface.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void WritePlane(std::FILE* file, const uint8_t* plane, int pitch, int width, int
 
 bool Dump(const std::string& folder, const Case& c) {
     const int width = c.config.width, height = c.config.height;
-    const int yPitch = (width + 15) & ~15, cPitch = (width / 2 + 15) & ~15;
+    const int yPitch = zorv::Yv12LumaPitch(width), cPitch = zorv::Yv12ChromaPitch(width);
     std::vector<uint8_t> y(size_t(yPitch) * height), u(size_t(cPitch) * height / 2),
         v(size_t(cPitch) * height / 2), au;
     zorv::h264::Encoder encoder(c.config);

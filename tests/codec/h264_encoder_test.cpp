@@ -10,6 +10,7 @@
 #include "h264_encoder.h"
 #include "nal_writer.h"
 #include "test_pattern.h"
+#include "zorv_surface.h"
 
 namespace zorv::h264 {
 namespace {
@@ -170,8 +171,8 @@ struct Picture {
     Picture(int w, int h)
         : width(w),
           height(h),
-          yPitch((w + 15) & ~15),
-          cPitch((w / 2 + 15) & ~15),
+          yPitch(zorv::Yv12LumaPitch(w)),
+          cPitch(zorv::Yv12ChromaPitch(w)),
           y(size_t(yPitch) * h),
           u(size_t(cPitch) * h / 2),
           v(size_t(cPitch) * h / 2) {}

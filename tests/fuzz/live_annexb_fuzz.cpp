@@ -9,7 +9,7 @@
 #include "fuzz_check.h"
 #include "h264_syntax.h"
 #include "live_fuzz.h"
-#include "live_video.h"
+#include "live_video_reader.h"
 
 namespace {
 

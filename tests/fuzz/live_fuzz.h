@@ -10,7 +10,7 @@
 
 #include "fuzz_check.h"
 #include "live_stream.h"
-#include "live_video.h"
+#include "live_video_reader.h"
 
 namespace livefuzz {
 

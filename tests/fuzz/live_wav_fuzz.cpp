@@ -4,7 +4,7 @@
 // gives more sample frames than asked or than the bytes hold.
 #include "fuzz_check.h"
 #include "live_fuzz.h"
-#include "live_sound.h"
+#include "live_sound_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorv::footage;

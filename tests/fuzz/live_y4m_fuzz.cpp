@@ -7,7 +7,7 @@
 
 #include "footage_fuzz.h"
 #include "live_fuzz.h"
-#include "live_video.h"
+#include "live_video_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zorv::footage;

@@ -1,7 +1,7 @@
 """The five programs' sources as Visual Studio's compilers would take them, checked on Linux.
 
-Every C++ file of samples/ and source/ is compiled by clang 14 in MSVC mode, in the
-multi-byte and the Unicode character set, with the include paths and definitions the build
+Every C++ file of samples/, source/, viewers/ and recorders/ is compiled by clang 14 in MSVC
+mode, in the multi-byte and the Unicode character set, with the include paths and definitions the build
 gives it (compile_commands.json) and the framework's headers as system headers, as MFC's
 are:
 
@@ -66,7 +66,7 @@ SOURCE = os.path.realpath(os.environ["ZORV_SOURCE"])
 BUILD = os.path.realpath(os.environ["ZORV_BUILD_DIR"])
 CLANG = os.environ["ZORV_CLANG"]
 FRAMEWORK = os.path.join(SOURCE, "framework")
-PROGRAM_FOLDERS = ("samples", "source")
+PROGRAM_FOLDERS = ("samples", "source", "viewers", "recorders")
 
 MSVC_MODE = ["--target=i686-pc-windows-msvc", "-fms-compatibility", "-fms-extensions",
              "-fms-compatibility-version=19.29", "-fgnuc-version=4.2.1", "-nostdinc",
@@ -130,8 +130,8 @@ def build_flags(arguments, framework_as_system):
 
 
 def program_commands(suffix):
-    """{source file: build flags} of the programs' own targets (objects under samples/ and
-    source/ of the build), for files ending with suffix."""
+    """{source file: build flags} of the programs' own targets (objects under the
+    PROGRAM_FOLDERS of the build), for files ending with suffix."""
     with open(os.environ["ZORV_COMPILE_COMMANDS"]) as f:
         entries = json.load(f)
     commands = {}

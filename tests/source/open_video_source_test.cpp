@@ -3,7 +3,7 @@
 // checked against the library's call trace.
 #include <gtest/gtest.h>
 
-#include "OpenVideoSource.h"
+#include "open_video_source.h"
 #include "modal_script.h"
 #include "sim_fixture.h"
 #include "source_resource.h"
@@ -56,8 +56,8 @@ struct OwnerWindow {
     HWND hwnd;
 };
 
-VideoSourceVariant MakeVariant(Variant kind, Viewer& viewer, HWND owner) {
-    VideoSourceVariant v;
+OpenVideoSourceOptions MakeVariant(Variant kind, Viewer& viewer, HWND owner) {
+    OpenVideoSourceOptions v;
     v.callback = IgnoreSurface;
     v.context = &viewer;
     v.closeVideoChannel = [&viewer] { viewer.CloseVideoChannel(); };

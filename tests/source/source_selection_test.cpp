@@ -2,7 +2,7 @@
 // states, results and the library calls of the board enumeration.
 #include <gtest/gtest.h>
 
-#include "SourceSelectionDlg.h"
+#include "source_selection_dialog.h"
 #include "dialog_template.h"
 #include "modal_script.h"
 #include "sim_fixture.h"

@@ -1,4 +1,4 @@
-// live_video.h - footage from a live producer: YUV4MPEG2 or H.264 Annex B,
+// live_video_reader.h - footage from a live producer: YUV4MPEG2 or H.264 Annex B,
 // read as it comes (live_stream.h), never indexed and never held whole.
 //
 // Open reads what the signal's format needs, within the load's deadline:
@@ -26,7 +26,7 @@ namespace zorv::footage {
 constexpr const char* kLiveY4mOptions = "-f yuv4mpegpipe -pix_fmt yuv420p";
 constexpr const char* kLiveH264Options = "-c:v libx264 -pix_fmt yuv420p -f h264";
 
-// Reads one stream; live_annexb.cpp holds its H.264 half.
+// Reads one stream; live_annexb_reader.cpp holds its H.264 half.
 class LiveVideoReader {
 public:
     enum class Next { kFrame, kNotYet, kEnded, kRefused };

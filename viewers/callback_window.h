@@ -1,4 +1,4 @@
-// CallbackWindow.h - the window that a viewer's capture callback, on the
+// callback_window.h - the window that a viewer's capture callback, on the
 // library's thread, invalidates after storing a surface.  The
 // user-interface thread sets it once the window exists and clears it while
 // the window is being destroyed; the callback reads the handle alone,

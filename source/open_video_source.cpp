@@ -1,16 +1,16 @@
-#include "OpenVideoSource.h"
+#include "open_video_source.h"
 
-#include "SourceSelectionDlg.h"
+#include "source_selection_dialog.h"
 
 namespace {
 
 // The text is the library's own static description; it is not freed.
-void ReportFailure(const VideoSourceVariant& variant, const char* caption, ZORV_STATUS status) {
-    ::MessageBoxA(variant.messageOwner, ZORV_STATUS_DESCRIPTION(status), caption, MB_OK);
+void ReportFailure(const OpenVideoSourceOptions& options, const char* caption, ZORV_STATUS status) {
+    ::MessageBoxA(options.messageOwner, ZORV_STATUS_DESCRIPTION(status), caption, MB_OK);
 }
 
-bool GiveUp(const VideoSourceVariant& variant) {
-    if (variant.closeVideoChannel) variant.closeVideoChannel();
+bool GiveUp(const OpenVideoSourceOptions& options) {
+    if (options.closeVideoChannel) options.closeVideoChannel();
     return false;
 }
 
@@ -26,17 +26,17 @@ ZORV_STATUS CreateChannel(ZORV_BOARD board, const CSourceSelectionDlg& choice, Z
 
 }  // namespace
 
-bool OpenVideoSource(ZORV_CHANNEL* channel, const VideoSourceVariant& variant) {
+bool OpenVideoSource(ZORV_CHANNEL* channel, const OpenVideoSourceOptions& options) {
     // The dialog's own library pair ends when it goes out of scope, after
     // the channel has been created and registered.
     CSourceSelectionDlg sourceDlg;
-    if (sourceDlg.DoModal() != IDOK) return GiveUp(variant);
+    if (sourceDlg.DoModal() != IDOK) return GiveUp(options);
 
     ZORV_BOARD board = nullptr;
     ZORV_STATUS status = ZorvCreateBoard(sourceDlg.m_boardIndex, &board);
     if (status != ZORV_STATUS_SUCCESS) {
-        ReportFailure(variant, "Error : Could not create board", status);
-        return GiveUp(variant);
+        ReportFailure(options, "Error : Could not create board", status);
+        return GiveUp(options);
     }
 
     status = CreateChannel(board, sourceDlg, channel);
@@ -44,24 +44,24 @@ bool OpenVideoSource(ZORV_CHANNEL* channel, const VideoSourceVariant& variant) {
     // whatever the creation returned.
     ZorvDeleteBoard(board);
     if (status != ZORV_STATUS_SUCCESS) {
-        ReportFailure(variant, "Error : Could not create video channel", status);
-        return GiveUp(variant);
+        ReportFailure(options, "Error : Could not create video channel", status);
+        return GiveUp(options);
     }
 
-    if (variant.applyResolution) {
+    if (options.applyResolution) {
         ZORV_RESOLUTION resolution{};
         status = ZorvGetVideoChannelResolution(*channel, &resolution);
         if (status != ZORV_STATUS_SUCCESS) {
-            ReportFailure(variant, "Error : Could not retrieve video channel resolution", status);
-            return GiveUp(variant);
+            ReportFailure(options, "Error : Could not retrieve video channel resolution", status);
+            return GiveUp(options);
         }
-        variant.applyResolution(resolution);
+        options.applyResolution(resolution);
     }
 
-    status = ZorvRegisterVideoChannelCallback(*channel, variant.callback, variant.context);
+    status = ZorvRegisterVideoChannelCallback(*channel, options.callback, options.context);
     if (status != ZORV_STATUS_SUCCESS) {
-        ReportFailure(variant, variant.registerFailureCaption, status);
-        return GiveUp(variant);
+        ReportFailure(options, options.registerFailureCaption, status);
+        return GiveUp(options);
     }
     return true;
 }

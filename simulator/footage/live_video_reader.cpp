@@ -1,4 +1,4 @@
-#include "live_video.h"
+#include "live_video_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "h264_syntax.h"
-#include "live_video.h"
+#include "live_video_reader.h"
 
 namespace zorv::footage {
 namespace {

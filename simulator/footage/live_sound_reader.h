@@ -1,4 +1,4 @@
-// live_sound.h - sound from a live producer: WAV (its data size is not
+// live_sound_reader.h - sound from a live producer: WAV (its data size is not
 // looked at: ffmpeg writes 0xFFFFFFFF to a pipe) or raw= 16-bit samples,
 // read as they come (live_stream.h).
 //

@@ -1,19 +1,14 @@
-// VideoChannelOwner.h - the steps that both viewers' owner objects (the
-// capture document and the main dialog) take alike on the channel and the
-// latest-frame store they hold.
+// save_snapshot.h - the snapshot of both viewers' owner objects (the
+// capture document and the main dialog).
 //
-//   CloseChannelAndStore  stops and deletes the channel if there is one,
-//                         sets it to none and frees the store's planes
-//   SaveSnapshotAs        asks for a JPEG file name in the Save As dialog
-//                         and saves the stored surface at quality 75 under
-//                         exactly that name, or says why it did not
+//   SaveSnapshotAs  asks for a JPEG file name in the Save As dialog and
+//                   saves the stored surface at quality 75 under exactly
+//                   that name, or says why it did not
 #pragma once
 
 #include <afxwin.h>
 
 #include "zorv.h"
-
-void CloseChannelAndStore(ZORV_CHANNEL& channel, ZORV_SURFACE& store);
 
 // The file dialog: default extension "jpg", OFN_OVERWRITEPROMPT only, the
 // one filter "JPEG File (*.jpg)|*.jpg||", no parent, the newer look.  After

@@ -1,4 +1,4 @@
-#include "live_sound.h"
+#include "live_sound_reader.h"
 
 #include <cstring>
 
@@ -9,10 +9,6 @@ constexpr size_t kMaxHeader = 1024 * 1024;  // chunks before the data: a WAV hea
 constexpr uint32_t kMaxFormatChunk = 4096;
 
 const char kWavOptions[] = "-c:a pcm_s16le -f wav";
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 }  // namespace
 

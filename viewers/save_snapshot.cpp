@@ -1,4 +1,4 @@
-#include "VideoChannelOwner.h"
+#include "save_snapshot.h"
 
 #include <afxdlgs.h>
 
@@ -7,17 +7,6 @@
 
 #include "latest_frame_store.h"
 #include "snapshot_name.h"
-
-void CloseChannelAndStore(ZORV_CHANNEL& channel, ZORV_SURFACE& store) {
-    if (channel) {
-        ZorvStopVideoChannel(channel);
-        ZorvDeleteVideoChannel(channel);
-        channel = nullptr;
-    }
-    // No lock: the library makes no callback once the delete has returned,
-    // and painting and the snapshot run on this (the user-interface) thread.
-    FreeSurfacePlanes(&store);
-}
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "h264_encoder.h"
-#include "live_sound.h"
-#include "live_video.h"
+#include "live_sound_reader.h"
+#include "live_video_reader.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// OpenVideoSource.h - turns the user's source choice into an open, registered
-// video channel; one procedure for both viewers.
+// open_video_source.h - turns the user's source choice into an open,
+// registered video channel; one procedure for both viewers.
 //
-//   VideoSourceVariant  what differs between the viewers: message box owner,
-//                       the caption for a failed registration, the callback
-//                       and its context, the optional resolution step and
-//                       the viewer's CloseVideoChannel
-//   OpenVideoSource     runs the source dialog and the library calls
+//   OpenVideoSourceOptions  what differs between the viewers: message box
+//                           owner, the caption for a failed registration,
+//                           the callback and its context, the optional
+//                           resolution step and the viewer's CloseVideoChannel
+//   OpenVideoSource         runs the source dialog and the library calls
 //
 // The document viewer passes no owner, "Error : Could not register video
 // channel callback" and a resolution step that sets its views' scroll sizes;
@@ -20,7 +20,7 @@
 
 #include "zorv.h"
 
-struct VideoSourceVariant {
+struct OpenVideoSourceOptions {
     // Owner of the failure message boxes; null shows them top-level.
     HWND messageOwner = nullptr;
     // Caption of the box when ZorvRegisterVideoChannelCallback fails.
@@ -39,7 +39,7 @@ struct VideoSourceVariant {
 // Runs the source selection dialog (no parent) and, after IDOK, creates the
 // board, creates the channel into *channel (ZorvCreateSdVideoChannel for the
 // composite and S-video inputs, ZorvCreateVideoChannel for the others),
-// releases the board once, runs the resolution step when the variant has one
+// releases the board once, runs the resolution step when the options have one
 // and registers the callback.  Every failure shows the library's text for
 // the status with the step's caption and the OK button only.
 //
@@ -49,4 +49,4 @@ struct VideoSourceVariant {
 //
 // *channel is written by the creation call: the caller closes a channel it
 // still holds before calling again.
-bool OpenVideoSource(ZORV_CHANNEL* channel, const VideoSourceVariant& variant);
+bool OpenVideoSource(ZORV_CHANNEL* channel, const OpenVideoSourceOptions& options);

@@ -1,4 +1,4 @@
-#include "SourceSelectionDlg.h"
+#include "source_selection_dialog.h"
 
 #include <cstdio>
 

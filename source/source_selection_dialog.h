@@ -1,4 +1,4 @@
-// SourceSelectionDlg.h - the "Select a Video Source" dialog.
+// source_selection_dialog.h - the "Select a Video Source" dialog.
 //
 //   CSourceSelectionDlg  lists the boards present (opening each index in
 //                        turn), the video inputs and the analog standards;

@@ -1,5 +1,7 @@
-// Headerless frames (raw=): a whole number of pictures of the given layout
-// back to back; a cut-off last one is dropped.
+// Headerless frames and samples (raw=): a whole number of pictures of the
+// given layout, or of sample frames, back to back; a cut-off last one is
+// dropped.
+#include "sound_footage.h"
 #include "video_footage.h"
 
 namespace zorv::footage {
@@ -11,7 +13,7 @@ bool ReadRawVideo(ByteSource& source, const std::string&, const RawVideo& raw, V
     footage->height = raw.height;
     footage->fpsNum = raw.fpsNum;
     footage->fpsDen = raw.fpsDen;
-    footage->chroma = raw.pixels == RawPixels::kYuyv422 ? Chroma::kPacked : Chroma::k420;
+    footage->chroma = raw.pixels == RawPixels::kYuyv422 ? Chroma::kYuyv : Chroma::k420;
     footage->swapChroma = raw.pixels == RawPixels::kYv12;
     if (raw.pixels == RawPixels::kYuyv422 && raw.width % 2 != 0) {
         *why =
@@ -31,6 +33,20 @@ bool ReadRawVideo(ByteSource& source, const std::string&, const RawVideo& raw, V
     if (rest != 0)
         footage->notes.push_back("the last frame is cut off (" + std::to_string(rest) + " of " +
                                  std::to_string(footage->pictureBytes) + " bytes); it is dropped");
+    return true;
+}
+
+bool ReadRawSound(ByteSource& source, const RawSound& raw, SoundFootage* sound, std::string* why) {
+    sound->rate = raw.rate;
+    sound->channels = raw.channels;
+    sound->blockAlign = 2 * raw.channels;
+    sound->frames = source.Size() / uint64_t(sound->blockAlign);
+    if (sound->frames == 0) {
+        *why = "no whole sample in the file";
+        return false;
+    }
+    if (source.Size() % uint64_t(sound->blockAlign) != 0)
+        sound->notes.push_back("the last sample is cut off; it is dropped");
     return true;
 }
 
