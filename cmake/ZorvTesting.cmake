@@ -29,6 +29,16 @@
 
 include(GoogleTest)
 
+# zorv_charset(VAR): the character set of this build's programs, as the
+# tests name it (ZORV_EXPECT_CHARSET).
+function(zorv_charset var)
+  if(ZORV_UNICODE)
+    set(${var} unicode PARENT_SCOPE)
+  else()
+    set(${var} multi-byte PARENT_SCOPE)
+  endif()
+endfunction()
+
 # zorv_test_lane(TEST...): each TEST takes a lane of its own while it runs
 # (ctest's resource "lanes", which tools/test describes to ctest; the
 # test's Wine runs enter the lane ctest picked, see tools/lib.sh).
@@ -109,11 +119,7 @@ function(zorv_add_python_test name)
     _zorv_python_test(${name} "${T_SCRIPT}" "${T_ARGS}" "${T_ENV}" "${T_LANE}" "${T_TIMEOUT}")
     return()
   endif()
-  if(ZORV_UNICODE)
-    set(charset unicode)
-  else()
-    set(charset multi-byte)
-  endif()
+  zorv_charset(charset)
   _zorv_python_test(${name} "${T_SCRIPT}" "${T_ARGS}" "${T_ENV};ZORV_EXPECT_CHARSET=${charset}"
     "${T_LANE}" "${T_TIMEOUT}")
   if(ZORV_UNICODE_VIEWER_BIN)
