@@ -97,10 +97,6 @@ FootageFeed::FootageFeed(std::shared_ptr<const LoadedFootage> footage, uint32_t 
 
 FootageFeed::~FootageFeed() = default;
 
-void FootageFeed::Trace(const std::string& what) {
-    LibraryState::Get().trace().Line("FOOTAGE: " + channel_ + " " + what);
-}
-
 void FootageFeed::BeginRun() {
     const footage::FootagePlayer::Cut cut = player_.Shorten(FramesHeld());
     const uint64_t first = player_.BeginRun();
@@ -109,10 +105,10 @@ void FootageFeed::BeginRun() {
     const std::string& path = footage_->entry.path;
     if (cut != footage::FootagePlayer::Cut::kUnchanged) SayCut(first);
     if (player_.NothingLeft())
-        Trace(Format("start \"%s\": no frame left (the file shrank): %s", path.c_str(),
-                     SlotKindName(player_.AfterTheEnd().kind)));
+        TraceFootage(channel_, Format("start \"%s\": no frame left (the file shrank): %s", path.c_str(),
+                                      SlotKindName(player_.AfterTheEnd().kind)));
     else
-        Trace(Format("start \"%s\" frame %llu", path.c_str(), (unsigned long long)first));
+        TraceFootage(channel_, Format("start \"%s\" frame %llu", path.c_str(), (unsigned long long)first));
 }
 
 uint64_t FootageFeed::FramesHeld() { return file_ ? video_.FramesWithin(file_->Size()) : 0; }
@@ -171,9 +167,9 @@ std::string FootageFeed::Doing(const Slot& slot) const {
 Slot FootageFeed::NextSlot() {
     const Slot slot = player_.Next();
     if (slot.endsNow)
-        Trace(Format("end \"%s\" after frame %llu: %s", footage_->entry.path.c_str(),
-                     (unsigned long long)(player_.First() + player_.Count() - 1),
-                     footage::EndModeName(footage_->entry.end)));
+        TraceFootage(channel_, Format("end \"%s\" after frame %llu: %s", footage_->entry.path.c_str(),
+                                      (unsigned long long)(player_.First() + player_.Count() - 1),
+                                      footage::EndModeName(footage_->entry.end)));
     return slot;
 }
 
@@ -188,8 +184,8 @@ void FootageFeed::SayShrank(uint64_t frame, const Slot& slot) {
             Format("%s: the file shrank while %s played it (frame %llu is gone): %s %s now%s", path.c_str(),
                    channel_.c_str(), (unsigned long long)frame, channel_.c_str(), Doing(slot).c_str(),
                    again.c_str()));
-    Trace(Format("end \"%s\" at frame %llu: %s (the file shrank)", path.c_str(), (unsigned long long)frame,
-                 SlotKindName(slot.kind)));
+    TraceFootage(channel_, Format("end \"%s\" at frame %llu: %s (the file shrank)", path.c_str(),
+                                  (unsigned long long)frame, SlotKindName(slot.kind)));
 }
 
 bool FootageFeed::ReadPicture(uint64_t frame) {

@@ -126,7 +126,6 @@ private:
     // layouts differ.
     bool ReadDirectly(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch, bool* ok);
     bool ReadAndConvert(uint64_t frame, uint8_t* y, int yPitch, uint8_t* u, uint8_t* v, int cPitch);
-    void Trace(const std::string& what);
 
     std::shared_ptr<const LoadedFootage> footage_;
     const footage::VideoFootage& video_;

@@ -90,6 +90,10 @@ void SayNote(const char* name, const std::string& text) {
     std::fflush(stderr);
 }
 
+void TraceFootage(const std::string& channel, const std::string& what) {
+    LibraryState::Get().trace().Line("FOOTAGE: " + channel + " " + what);
+}
+
 ZORV_CHANNEL ChannelHandle(Channel::Kind kind, uint32_t serial) {
     return reinterpret_cast<ZORV_CHANNEL>(Encode(KindCode(kind), serial));
 }

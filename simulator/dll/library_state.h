@@ -127,5 +127,7 @@ ZORV_CHANNEL ChannelHandle(Channel::Kind kind, uint32_t serial);
 
 // One line on stderr about a setting that stays in force: "zorv: NAME: text".
 void SayNote(const char* name, const std::string& text);
+// A footage feed's line in the trace: "FOOTAGE: CHANNEL what".
+void TraceFootage(const std::string& channel, const std::string& what);
 
 }  // namespace zorv::sim

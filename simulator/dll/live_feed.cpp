@@ -23,12 +23,8 @@ LiveFeed::LiveFeed(std::shared_ptr<const LoadedFootage> footage, uint32_t channe
                                  fpsNum > 0 ? uint32_t(500ull * uint32_t(fpsDen) / uint32_t(fpsNum)) : 0)),
       end_(footage_->entry.end) {}
 
-void LiveFeed::Trace(const std::string& what) {
-    LibraryState::Get().trace().Line("FOOTAGE: " + channel_ + " " + what);
-}
-
 void LiveFeed::BeginRun() {
-    Trace(Format("start \"%s\" frame %llu", path_.c_str(), (unsigned long long)frames_));
+    TraceFootage(channel_, Format("start \"%s\" frame %llu", path_.c_str(), (unsigned long long)frames_));
     lastFrame_ = std::chrono::steady_clock::now();
     gap_ = false;
     if (video_.container == footage::Container::kH264) {
@@ -55,8 +51,8 @@ LiveFeed::Take LiveFeed::TakeFrame(std::vector<uint8_t>* unit) {
     const auto now = std::chrono::steady_clock::now();
     if (next == Next::kFrame) {
         if (gap_)
-            Trace(
-                Format("frames again from \"%s\" at frame %llu", path_.c_str(), (unsigned long long)frames_));
+            TraceFootage(channel_, Format("frames again from \"%s\" at frame %llu", path_.c_str(),
+                                          (unsigned long long)frames_));
         gap_ = false;
         lastFrame_ = now;
         ++frames_;
@@ -66,8 +62,8 @@ LiveFeed::Take LiveFeed::TakeFrame(std::vector<uint8_t>* unit) {
     if (next == Next::kNotYet) {
         if (now - lastFrame_ < kNoSignalAfter) return Take::kRepeat;
         if (!gap_)
-            Trace(Format("no frame from \"%s\" for 1 s after %llu frames: no signal", path_.c_str(),
-                         (unsigned long long)frames_));
+            TraceFootage(channel_, Format("no frame from \"%s\" for 1 s after %llu frames: no signal",
+                                          path_.c_str(), (unsigned long long)frames_));
         gap_ = true;
         return Take::kNoSignal;
     }
@@ -80,8 +76,9 @@ LiveFeed::Take LiveFeed::TakeFrame(std::vector<uint8_t>* unit) {
     if (!why.empty())
         SayNote("ZORV_SIM_FOOTAGE",
                 Format("%s: %s; %s goes on as end=%s", path_.c_str(), why.c_str(), channel_.c_str(), mode));
-    Trace(Format("end \"%s\" after %llu frames: %s (%s)", path_.c_str(), (unsigned long long)frames_, mode,
-                 next == Next::kEnded ? "the producer ended" : "bytes refused"));
+    TraceFootage(channel_,
+                 Format("end \"%s\" after %llu frames: %s (%s)", path_.c_str(), (unsigned long long)frames_,
+                        mode, next == Next::kEnded ? "the producer ended" : "bytes refused"));
     return Take::kEnded;
 }
 

@@ -43,7 +43,6 @@ private:
     enum class Take { kNew, kRepeat, kNoSignal, kEnded };
     // One frame for this slot into picture_ (or *unit for H.264).
     Take TakeFrame(std::vector<uint8_t>* unit);
-    void Trace(const std::string& what);
 
     std::shared_ptr<const LoadedFootage> footage_;
     const footage::VideoFootage& video_;

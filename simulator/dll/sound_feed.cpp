@@ -21,13 +21,10 @@ std::string SoundFeed::Note(uint64_t sample) const {
     return sound_->live ? "late " + std::to_string(late_) : "loops " + std::to_string(sample / span_);
 }
 
-void SoundFeed::Trace(const std::string& what) {
-    LibraryState::Get().trace().Line("FOOTAGE: " + channel_ + " " + what);
-}
-
 void SoundFeed::BeginRun(uint64_t sample) {
-    Trace(Format("start \"%s\" sample %llu", sound_->entry.path.c_str(),
-                 (unsigned long long)(sound_->live ? received_ : sound_->entry.start + sample % span_)));
+    TraceFootage(channel_, Format("start \"%s\" sample %llu", sound_->entry.path.c_str(),
+                                  (unsigned long long)(sound_->live ? received_
+                                                                    : sound_->entry.start + sample % span_)));
 }
 
 void SoundFeed::LiveSamples(uint64_t first, size_t count, int16_t* out) {
@@ -52,8 +49,8 @@ void SoundFeed::LiveSamples(uint64_t first, size_t count, int16_t* out) {
         SayNote("ZORV_SIM_SOUND",
                 Format("%s: the producer ended after %llu samples; %s goes silent",
                        sound_->entry.path.c_str(), (unsigned long long)received_, channel_.c_str()));
-        Trace(Format("end \"%s\" after %llu samples: silence (the producer ended)",
-                     sound_->entry.path.c_str(), (unsigned long long)received_));
+        TraceFootage(channel_, Format("end \"%s\" after %llu samples: silence (the producer ended)",
+                                      sound_->entry.path.c_str(), (unsigned long long)received_));
     }
     if (!lost_) late_ += count - got;
     last_ = out[count - 1];
@@ -84,8 +81,8 @@ void SoundFeed::Samples(uint64_t first, size_t count, int16_t* out) {
             SayNote("ZORV_SIM_SOUND",
                     Format("%s: the file shrank while %s played it (sample %llu is gone); silence follows",
                            sound_->entry.path.c_str(), channel_.c_str(), (unsigned long long)frame));
-            Trace(Format("end \"%s\" at sample %llu: silence (the file shrank)", sound_->entry.path.c_str(),
-                         (unsigned long long)frame));
+            TraceFootage(channel_, Format("end \"%s\" at sample %llu: silence (the file shrank)",
+                                          sound_->entry.path.c_str(), (unsigned long long)frame));
             continue;
         }
         footage::ToMono16(s, bytes_.data(), run, out);

@@ -45,7 +45,6 @@ public:
 private:
     void Samples(uint64_t first, size_t count, int16_t* out);
     void LiveSamples(uint64_t first, size_t count, int16_t* out);
-    void Trace(const std::string& what);
 
     std::shared_ptr<const LoadedSound> sound_;
     std::string channel_;

@@ -5,8 +5,6 @@
 // first_mb_in_slice 0 after a slice, so a picture of several slices stays
 // whole.  The stream is read through once in large pieces; only each NAL
 // unit's first bytes (whole parameter sets) are examined.
-#include <map>
-
 #include "h264_syntax.h"
 #include "settings.h"
 #include "video_footage.h"
@@ -55,7 +53,7 @@ private:
     bool first_ = true, haveSps_ = false, sawPicture_ = false;
     AccessUnit unit_;
     bool open_ = false, unitHasSlice_ = false, unitSps_ = false, unitPps_ = false;
-    std::map<uint32_t, std::vector<uint8_t>> sps_, pps_;
+    ParameterSets sps_, pps_;
     bool setsChanged_ = true;
 };
 
@@ -142,12 +140,9 @@ bool Indexer::Slice(int type, uint64_t start) {
         unit_.idr = true;
         if (setsChanged_) {
             // The sets in force, for an IDR that a run begins with and that lacks them.
-            std::vector<uint8_t> all;
-            for (auto& set : sps_) all.insert(all.end(), set.second.begin(), set.second.end());
-            for (auto& set : pps_) all.insert(all.end(), set.second.begin(), set.second.end());
             if (footage_->parameterSets.size() >= 0xFFFF)
                 return Fail("more than 65535 changes of the SPS or PPS");
-            footage_->parameterSets.push_back(all);
+            footage_->parameterSets.push_back(JoinParameterSets(sps_, pps_));
             setsChanged_ = false;
         }
         unit_.parameters = uint16_t(footage_->parameterSets.size() - 1);
@@ -162,9 +157,7 @@ bool Indexer::Nal(uint64_t start, uint64_t payload, uint64_t end) {
     const int type = nal[0] & 0x1F;
     if (first_) {
         first_ = false;
-        if ((nal[0] == 0x40 || nal[0] == 0x42 || nal[0] == 0x44 || nal[0] == 0x46) && nal.size() > 1 &&
-            nal[1] == 0x01)
-            return Fail("an H.265 stream, not H.264" + Reencode());
+        if (LooksLikeH265(nal.data(), nal.size())) return Fail("an H.265 stream, not H.264" + Reencode());
     }
     if (nal[0] & 0x80)
         return Fail("not an H.264 stream: the NAL unit at byte " + std::to_string(start) +

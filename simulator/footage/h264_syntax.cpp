@@ -207,6 +207,18 @@ bool BeginsAccessUnit(const uint8_t* nal, size_t size, bool open, bool hasSlice)
     return false;
 }
 
+bool LooksLikeH265(const uint8_t* nal, size_t size) {
+    return size > 1 && (nal[0] == 0x40 || nal[0] == 0x42 || nal[0] == 0x44 || nal[0] == 0x46) &&
+           nal[1] == 0x01;
+}
+
+std::vector<uint8_t> JoinParameterSets(const ParameterSets& sps, const ParameterSets& pps) {
+    std::vector<uint8_t> all;
+    for (const auto& set : sps) all.insert(all.end(), set.second.begin(), set.second.end());
+    for (const auto& set : pps) all.insert(all.end(), set.second.begin(), set.second.end());
+    return all;
+}
+
 std::string SpsRefusal(const SpsInfo& sps, bool* format) {
     *format = sps.chromaFormat != 1 || sps.bitDepthLuma != 8 || sps.bitDepthChroma != 8;
     if (*format)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ inline bool IsSliceNal(int type) { return type == kNalSlice || type == kNalParti
 // a slice of the current one; at a slice with first_mb_in_slice 0 after a
 // slice.  `open`: an access unit is open; `hasSlice`: it holds a slice.
 bool BeginsAccessUnit(const uint8_t* nal, size_t size, bool open, bool hasSlice);
+
+// Whether a stream's first NAL unit header is H.265's (a VPS, SPS, PPS or
+// AUD with layer 0), which an H.264 reader would misread.
+bool LooksLikeH265(const uint8_t* nal, size_t size);
+
+// Parameter sets by id, each with a 4-byte start code.
+using ParameterSets = std::map<uint32_t, std::vector<uint8_t>>;
+// The sets in force, SPSs then PPSs, for an IDR a run begins with that lacks them.
+std::vector<uint8_t> JoinParameterSets(const ParameterSets& sps, const ParameterSets& pps);
 
 // Why the board cannot pass a stream of this SPS through ("" when it can):
 // not 8-bit 4:2:0 (*format true: re-encoding fixes it), or sides outside

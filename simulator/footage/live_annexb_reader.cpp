@@ -118,8 +118,7 @@ LiveVideoReader::Step LiveVideoReader::Nal(size_t start, size_t end, std::vector
     const int type = head[0] & 0x1F;
     if (firstNal_) {
         firstNal_ = false;
-        if ((head[0] == 0x40 || head[0] == 0x42 || head[0] == 0x44 || head[0] == 0x46) && size > 1 &&
-            head[1] == 0x01) {
+        if (LooksLikeH265(head, size)) {
             *why = "the producer sends H.265, not H.264; re-encode it with: ffmpeg";
             return Step::kRefused;
         }
@@ -205,9 +204,7 @@ bool LiveVideoReader::CloseUnit(size_t end, std::vector<uint8_t>* unit) {
     const uint8_t* p = buffer_.data();
     unit->assign(p, p + end);
     if (runBegins_ && unitIdr_ && !(unitSps_ && unitPps_)) {
-        std::vector<uint8_t> sets;
-        for (auto& set : sps_) sets.insert(sets.end(), set.second.begin(), set.second.end());
-        for (auto& set : pps_) sets.insert(sets.end(), set.second.begin(), set.second.end());
+        const std::vector<uint8_t> sets = JoinParameterSets(sps_, pps_);
         unit->insert(unit->begin() + std::ptrdiff_t(unitAud_), sets.begin(), sets.end());
     }
     runBegins_ = false;

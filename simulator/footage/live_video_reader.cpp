@@ -8,11 +8,6 @@ namespace {
 
 constexpr size_t kSignature = 9;  // "YUV4MPEG2"
 
-bool StartCode(const uint8_t* p, size_t size) {
-    return (size >= 3 && p[0] == 0 && p[1] == 0 && p[2] == 1) ||
-           (size >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 1);
-}
-
 // Whether the `size` bytes at p could begin the `length` bytes of `text`.
 bool Prefix(const uint8_t* p, size_t size, const char* text, size_t length) {
     return std::memcmp(p, text, std::min(size, length)) == 0;
@@ -36,10 +31,11 @@ bool LiveVideoReader::Open(const std::string& path, const Deadline& deadline, Vi
         return Refuse("no producer sent anything in time (wait=SECONDS waits longer)", why);
     const uint8_t* head = buffer_.data();
     const size_t got = buffer_.size();
+    const FileKind kind = Sniff(head, got).kind;  // as the file readers tell them
     bool ok;
-    if (got >= kSignature && std::memcmp(head, "YUV4MPEG2", kSignature) == 0) {
+    if (kind == FileKind::kY4m) {
         ok = OpenY4m(path, deadline, why);
-    } else if (StartCode(head, got)) {
+    } else if (kind == FileKind::kAnnexB) {
         ok = OpenAnnexB(deadline, why);
     } else if (status == StreamStatus::kData ||
                !(Prefix(head, got, "YUV4MPEG2", kSignature) || Prefix(head, got, "\0\0\0\1", 4))) {
