@@ -22,6 +22,14 @@ F_SETPIPE_SZ = 1031  # Linux: a FIFO's buffer, so a loaded machine does not star
 PIPE_BYTES = 1 << 20
 
 
+def _widen_pipe(fd):
+    """Gives the FIFO's pipe a buffer of PIPE_BYTES where the system allows it."""
+    try:
+        fcntl.fcntl(fd, F_SETPIPE_SZ, PIPE_BYTES)
+    except OSError:
+        pass
+
+
 def fifo(tmp_path, name="live.fifo"):
     path = str(tmp_path / name)
     os.mkfifo(path)
@@ -76,10 +84,7 @@ class FifoProducer(_Producer):
         try:
             fd = os.open(self.path, os.O_WRONLY)  # blocks until the reader opens it (or stop())
             try:
-                try:
-                    fcntl.fcntl(fd, F_SETPIPE_SZ, PIPE_BYTES)
-                except OSError:
-                    pass
+                _widen_pipe(fd)
                 if not self.stopping:
                     self._send(lambda view: os.write(fd, view))
             finally:
@@ -161,10 +166,7 @@ class hold_fifo_open:
 
     def __init__(self, path):
         self.fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
-        try:
-            fcntl.fcntl(self.fd, F_SETPIPE_SZ, PIPE_BYTES)
-        except OSError:
-            pass
+        _widen_pipe(self.fd)
 
     def close(self):
         os.close(self.fd)

@@ -269,17 +269,16 @@ class Result:
 def program_env(settings=None, env=None):
     """The test's environment without its ZORV_SIM_* settings, then `settings` (keys with or
     without the prefix) and `env` (plain variables, e.g. LANG; a value of None removes one)."""
-    base = {k: v for k, v in os.environ.items() if not k.startswith("ZORV_SIM_")}
+    result = {k: v for k, v in os.environ.items() if not k.startswith("ZORV_SIM_")}
     for key, value in (env or {}).items():
         if value is None:
-            base.pop(key, None)
+            result.pop(key, None)
         else:
-            base[key] = value
-    env = base
-    env.setdefault("WINEDEBUG", "-all")
+            result[key] = value
+    result.setdefault("WINEDEBUG", "-all")
     for key, value in (settings or {}).items():
-        env[key if key.startswith("ZORV_SIM_") else "ZORV_SIM_" + key] = str(value)
-    return env
+        result[key if key.startswith("ZORV_SIM_") else "ZORV_SIM_" + key] = str(value)
+    return result
 
 
 def _limit_file_size(limit):

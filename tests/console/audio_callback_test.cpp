@@ -60,25 +60,10 @@ TEST(AudioToolCallback, LogsEveryFrameAndWritesItsBytes) {
 // and nothing more is written after it.
 TEST(AudioToolCallback, FailedWriteIsRecordedAndEndsTheWrites) {
     static const char kBytes[] = "\x01\x02\x03";
-    OutputStream readOnly("rb");
-    ASSERT_NE(nullptr, readOnly.get());
-    OutputFile file = {readOnly.get(), 0, 0};
     ZORV_AUDIO_CALLBACK_INFO info = {};
-    info.context = &file;
     info.frame.data = const_cast<char*>(kBytes);
     info.frame.size = 3;
-    StdoutCapture capture;
-    AudioCallback(&info);
-    EXPECT_NE(file.error, 0);
-    EXPECT_EQ(file.bytesWritten, 0u);
-
-    // The next frame is not offered to the file: a good stream stays empty.
-    OutputStream good;
-    file.stream = good.get();
-    AudioCallback(&info);
-    EXPECT_NE(capture.Finish().find("size = 3"), std::string::npos) << "the frames were not logged";
-    EXPECT_EQ(good.Contents(), "");
-    EXPECT_EQ(file.bytesWritten, 0u);
+    ExpectFailedWriteEndsTheWrites(AudioCallback, info, "size = 3", "the frames were not logged");
 }
 
 }  // namespace

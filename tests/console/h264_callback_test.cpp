@@ -75,26 +75,11 @@ TEST(H264ToolCallback, LogsEveryBlockAndWritesOnlyH264) {
 // and nothing more is written after it.
 TEST(H264ToolCallback, FailedWriteIsRecordedAndEndsTheWrites) {
     static const char kBytes[] = "\x00\x00\x00\x01\x65";
-    OutputStream readOnly("rb");
-    ASSERT_NE(nullptr, readOnly.get());
-    OutputFile file = {readOnly.get(), 0, 0};
     ZORV_VIDEO_CALLBACK_INFO info = {};
-    info.context = &file;
     info.surface.planes[0] = const_cast<char*>(kBytes);
     info.surface.sizes[0] = 5;
     info.surface.format = ZORV_FORMAT_H264;
-    StdoutCapture capture;
-    VideoCallback(&info);
-    EXPECT_NE(file.error, 0);
-    EXPECT_EQ(file.bytesWritten, 0u);
-
-    // The next surface is not offered to the file: a good stream stays empty.
-    OutputStream good;
-    file.stream = good.get();
-    VideoCallback(&info);
-    EXPECT_NE(capture.Finish().find("size = 5"), std::string::npos) << "the surfaces were not logged";
-    EXPECT_EQ(good.Contents(), "");
-    EXPECT_EQ(file.bytesWritten, 0u);
+    ExpectFailedWriteEndsTheWrites(VideoCallback, info, "size = 5", "the surfaces were not logged");
 }
 
 }  // namespace
