@@ -32,6 +32,17 @@ bool FrameFits(const LevelLimits& limits, int64_t mbWidth, int64_t mbHeight) {
            side * side <= 8 * int64_t(limits.maxFrameMacroblocks);
 }
 
+// Whether `limits` admit the picture size at the frame rate (any rate when
+// the rate is unknown).
+bool LimitsHold(const LevelLimits& limits, const EncoderConfig& config) {
+    const int64_t mbWidth = MacroblocksFor(config.width), mbHeight = MacroblocksFor(config.height);
+    const bool rateKnown = config.fpsNum > 0 && config.fpsDen > 0;
+    // frame macroblocks * fpsNum / fpsDen <= MaxMBPS, without division.
+    const bool rateFits =
+        !rateKnown || mbWidth * mbHeight * config.fpsNum <= limits.maxMacroblocksPerSecond * config.fpsDen;
+    return FrameFits(limits, mbWidth, mbHeight) && rateFits;
+}
+
 // Whether `count` samples differ; whole macroblock widths (16 or 8) are
 // compared as two or one 64-bit words.
 bool SamplesDiffer(const uint8_t* a, const uint8_t* b, int count) {
@@ -55,14 +66,8 @@ bool IsLevel(int levelIdc) {
 }
 
 bool LevelHolds(int levelIdc, const EncoderConfig& config) {
-    const int64_t mbWidth = MacroblocksFor(config.width), mbHeight = MacroblocksFor(config.height);
-    const bool rateKnown = config.fpsNum > 0 && config.fpsDen > 0;
     for (const LevelLimits& limits : LevelTable()) {
-        if (limits.levelIdc != levelIdc) continue;
-        // frame macroblocks * fpsNum / fpsDen <= MaxMBPS, without division.
-        const bool rateFits = !rateKnown || mbWidth * mbHeight * config.fpsNum <=
-                                                limits.maxMacroblocksPerSecond * config.fpsDen;
-        return FrameFits(limits, mbWidth, mbHeight) && rateFits;
+        if (limits.levelIdc == levelIdc) return LimitsHold(limits, config);
     }
     return false;
 }
@@ -70,7 +75,7 @@ bool LevelHolds(int levelIdc, const EncoderConfig& config) {
 int ChooseLevel(const EncoderConfig& config) {
     if (IsLevel(config.level)) return config.level;
     for (const LevelLimits& limits : LevelTable()) {
-        if (LevelHolds(limits.levelIdc, config)) return limits.levelIdc;
+        if (LimitsHold(limits, config)) return limits.levelIdc;
     }
     return LevelTable().back().levelIdc;
 }
