@@ -22,8 +22,6 @@ constexpr uint8_t kPaddingSample = 0x80;
 constexpr uint32_t kSliceTypeAllP = 5;  // 0 + 5: every slice of the picture is P
 constexpr uint32_t kSliceTypeAllI = 7;  // 2 + 5
 
-int MacroblocksFor(int samples) { return (samples + kMbSize - 1) / kMbSize; }
-
 // A level's frame size limit: MaxFS macroblocks, and neither side above
 // sqrt(8 * MaxFS) macroblocks.
 bool FrameFits(const LevelLimits& limits, int64_t mbWidth, int64_t mbHeight) {
@@ -52,6 +50,8 @@ bool SamplesDiffer(const uint8_t* a, const uint8_t* b, int count) {
 }
 
 }  // namespace
+
+int MacroblocksFor(int samples) { return (samples + kMbSize - 1) / kMbSize; }
 
 bool IsEncodableSize(int width, int height) {
     if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0) return false;

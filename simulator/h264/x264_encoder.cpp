@@ -31,7 +31,7 @@ constexpr int kMaxThreads = 8;
 // macroblocks a second, then one more per half of it, at most one per
 // processor and 8.
 int ThreadsFor(const EncoderConfig& config) {
-    const int64_t mbs = int64_t((config.width + 15) / 16) * ((config.height + 15) / 16);
+    const int64_t mbs = int64_t(MacroblocksFor(config.width)) * MacroblocksFor(config.height);
     const int64_t perSecond = config.fpsDen > 0 ? mbs * config.fpsNum / config.fpsDen : mbs;
     const int64_t wanted = (perSecond + kMacroblocksPerThread - 1) / kMacroblocksPerThread;
     const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
