@@ -107,12 +107,10 @@ int EncodeRun(double seconds, const char* output, int bitrate) {
     }
     const size_t pictures = r.arrivals.size();
     std::printf(
-        "encode %dx%d: Start %.0f ms; %u pictures in %.2f s (%.2f a second), %d late; CPU %.3f s = %.1f%% of "
-        "one core, %.2f "
-        "ms a "
-        "picture; %.0f kbit/s; private memory %.1f MB before, %.1f MB peak, %.1f MB after; threads %d "
-        "before, %d "
-        "running, %d after\n",
+        "encode %dx%d: Start %.0f ms; %u pictures in %.2f s (%.2f a second), %d late; "
+        "CPU %.3f s = %.1f%% of one core, %.2f ms a picture; %.0f kbit/s; "
+        "private memory %.1f MB before, %.1f MB peak, %.1f MB after; "
+        "threads %d before, %d running, %d after\n",
         int(size.width), int(size.height), startMs, unsigned(pictures), seconds, pictures / seconds, late,
         cpu, 100 * cpu / seconds, pictures ? 1000 * cpu / pictures : 0.0,
         r.bytes.size() * 8 / 1000.0 / seconds, privateBefore, peak, privateAfter, threadsBefore,

@@ -22,14 +22,23 @@ constexpr uint8_t kPaddingSample = 0x80;
 constexpr uint32_t kSliceTypeAllP = 5;  // 0 + 5: every slice of the picture is P
 constexpr uint32_t kSliceTypeAllI = 7;  // 2 + 5
 
-int MacroblocksFor(int samples) { return (samples + kMbSize - 1) / kMbSize; }
-
 // A level's frame size limit: MaxFS macroblocks, and neither side above
 // sqrt(8 * MaxFS) macroblocks.
 bool FrameFits(const LevelLimits& limits, int64_t mbWidth, int64_t mbHeight) {
     const int64_t side = std::max(mbWidth, mbHeight);
     return mbWidth * mbHeight <= limits.maxFrameMacroblocks &&
            side * side <= 8 * int64_t(limits.maxFrameMacroblocks);
+}
+
+// Whether `limits` admit the picture size at the frame rate (any rate when
+// the rate is unknown).
+bool LimitsHold(const LevelLimits& limits, const EncoderConfig& config) {
+    const int64_t mbWidth = MacroblocksFor(config.width), mbHeight = MacroblocksFor(config.height);
+    const bool rateKnown = config.fpsNum > 0 && config.fpsDen > 0;
+    // frame macroblocks * fpsNum / fpsDen <= MaxMBPS, without division.
+    const bool rateFits =
+        !rateKnown || mbWidth * mbHeight * config.fpsNum <= limits.maxMacroblocksPerSecond * config.fpsDen;
+    return FrameFits(limits, mbWidth, mbHeight) && rateFits;
 }
 
 // Whether `count` samples differ; whole macroblock widths (16 or 8) are
@@ -41,6 +50,8 @@ bool SamplesDiffer(const uint8_t* a, const uint8_t* b, int count) {
 }
 
 }  // namespace
+
+int MacroblocksFor(int samples) { return (samples + kMbSize - 1) / kMbSize; }
 
 bool IsEncodableSize(int width, int height) {
     if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0) return false;
@@ -55,14 +66,8 @@ bool IsLevel(int levelIdc) {
 }
 
 bool LevelHolds(int levelIdc, const EncoderConfig& config) {
-    const int64_t mbWidth = MacroblocksFor(config.width), mbHeight = MacroblocksFor(config.height);
-    const bool rateKnown = config.fpsNum > 0 && config.fpsDen > 0;
     for (const LevelLimits& limits : LevelTable()) {
-        if (limits.levelIdc != levelIdc) continue;
-        // frame macroblocks * fpsNum / fpsDen <= MaxMBPS, without division.
-        const bool rateFits = !rateKnown || mbWidth * mbHeight * config.fpsNum <=
-                                                limits.maxMacroblocksPerSecond * config.fpsDen;
-        return FrameFits(limits, mbWidth, mbHeight) && rateFits;
+        if (limits.levelIdc == levelIdc) return LimitsHold(limits, config);
     }
     return false;
 }
@@ -70,7 +75,7 @@ bool LevelHolds(int levelIdc, const EncoderConfig& config) {
 int ChooseLevel(const EncoderConfig& config) {
     if (IsLevel(config.level)) return config.level;
     for (const LevelLimits& limits : LevelTable()) {
-        if (LevelHolds(limits.levelIdc, config)) return limits.levelIdc;
+        if (LimitsHold(limits, config)) return limits.levelIdc;
     }
     return LevelTable().back().levelIdc;
 }

@@ -38,6 +38,9 @@ class BitWriter;
 // 5.2 (at most 36864 macroblocks, neither side more than 543 macroblocks).
 bool IsEncodableSize(int width, int height);
 
+// Macroblocks (16 samples) that cover `samples` luma samples of a line or column.
+int MacroblocksFor(int samples);
+
 // Whether `levelIdc` is one of the levels the encoder writes (10, 11, 12,
 // 13, 20, 21, 22, 30, 31, 32, 40, 41, 42, 50, 51, 52).
 bool IsLevel(int levelIdc);

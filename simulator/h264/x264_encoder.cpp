@@ -31,7 +31,7 @@ constexpr int kMaxThreads = 8;
 // macroblocks a second, then one more per half of it, at most one per
 // processor and 8.
 int ThreadsFor(const EncoderConfig& config) {
-    const int64_t mbs = int64_t((config.width + 15) / 16) * ((config.height + 15) / 16);
+    const int64_t mbs = int64_t(MacroblocksFor(config.width)) * MacroblocksFor(config.height);
     const int64_t perSecond = config.fpsDen > 0 ? mbs * config.fpsNum / config.fpsDen : mbs;
     const int64_t wanted = (perSecond + kMacroblocksPerThread - 1) / kMacroblocksPerThread;
     const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -116,7 +116,7 @@ public:
     // False with *result's failure and why set when x264 refuses the
     // configuration or cannot open.
     bool Open(const EncoderConfig& config, OpenResult* result) {
-        config_ = config;
+        idrInterval_ = uint64_t(std::max(config.idrInterval, 1));
         x264_param_t p;
         if (x264_param_default_preset(&p, kPreset, "zerolatency") < 0) return Refuse("preset", result);
         p.pf_log = KeepMessage;
@@ -150,7 +150,7 @@ public:
         in.img.i_stride[0] = yPitch;
         in.img.i_stride[1] = in.img.i_stride[2] = cPitch;
         in.i_pts = int64_t(pictures_);
-        in.i_type = pictures_ % uint64_t(std::max(config_.idrInterval, 1)) == 0 ? X264_TYPE_IDR : X264_TYPE_P;
+        in.i_type = pictures_ % idrInterval_ == 0 ? X264_TYPE_IDR : X264_TYPE_P;
         x264_nal_t* nals = nullptr;
         int count = 0;
         const int bytes = x264_encoder_encode(encoder_, &nals, &count, &in, &out);
@@ -179,7 +179,7 @@ private:
         return false;
     }
 
-    EncoderConfig config_;
+    uint64_t idrInterval_ = 1;  // as i_keyint_max
     x264_t* encoder_ = nullptr;
     uint64_t pictures_ = 0;
     std::string lastError_;
