@@ -136,7 +136,15 @@ def test_surfaces_of_an_unknown_format_leave_the_picture_area_as_it_was(dialog):
     d = dialog.driver
     main = dialog.accept_source()
     dialog.handled(main)
-    before, _ = dialog.picture(main)
+    # The dialog's first paint reaches the screen after its messages have been handled:
+    # the picture area as it was is the one that two captures in a row agree on.
+    shown = [dialog.picture(main)[0]]
+
+    def settled():
+        shown.append(dialog.picture(main)[0])
+        return (shown[-1] == shown[-2]).all()
+    viewers.wait_until(settled, "the picture area to be painted")
+    before = shown[-1]
     d.press(main, START)
     viewers.wait_until(lambda: dialog.trace_now().count("ZorvStartVideoChannel") == 1, "the channel's start")
     # Surfaces come at 30 a second from the start on: none may change the picture area.
